@@ -1,0 +1,180 @@
+// headsim-server: one simulated head, served on a pseudo-terminal mapped as a COM port in a port
+// folder and on TCP 127.0.0.1, until SIGINT or SIGTERM. For demonstrations.
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <string>
+
+#include "headsim.h"
+
+namespace {
+
+struct Options {
+    std::string portsDir;
+    int com = 1;
+    int tcpPort = 2000;
+    bool paced = false;
+    bool quiet = false;
+};
+
+void usage(FILE* out) {
+    std::fprintf(out,
+                 "usage: headsim-server [--ports-dir DIR] [--com N] [--tcp-port P] [--paced] "
+                 "[--quiet]\n"
+                 "  --ports-dir DIR  port folder for the comN link (default "
+                 "~/.config/velomux/ports)\n"
+                 "  --com N          COM port number to map (default 1)\n"
+                 "  --tcp-port P     TCP port on 127.0.0.1 (default 2000, 0 picks a free one)\n"
+                 "  --paced          pace the serial bytes as a 38400 baud line\n"
+                 "  --quiet          do not print the requests\n");
+}
+
+bool parseInt(const char* text, int low, int high, int& out) {
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || value < low || value > high) {
+        return false;
+    }
+    out = static_cast<int>(value);
+    return true;
+}
+
+// 0 to go on, otherwise the exit status.
+int parse(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--help" || arg == "-h") {
+            usage(stdout);
+            return -1;
+        } else if (arg == "--paced") {
+            options.paced = true;
+        } else if (arg == "--quiet") {
+            options.quiet = true;
+        } else if (arg == "--ports-dir" && hasValue) {
+            options.portsDir = argv[++i];
+        } else if (arg == "--com" && hasValue) {
+            if (!parseInt(argv[++i], 1, 9999, options.com)) {
+                std::fprintf(stderr, "headsim-server: --com needs a number from 1\n");
+                return 2;
+            }
+        } else if (arg == "--tcp-port" && hasValue) {
+            if (!parseInt(argv[++i], 0, 65535, options.tcpPort)) {
+                std::fprintf(stderr, "headsim-server: --tcp-port needs a number from 0 to 65535\n");
+                return 2;
+            }
+        } else {
+            std::fprintf(stderr, "headsim-server: unknown or incomplete option %s\n", arg.c_str());
+            usage(stderr);
+            return 2;
+        }
+    }
+    if (options.portsDir.empty()) {
+        const char* home = getenv("HOME");
+        if (home == nullptr || *home == '\0') {
+            std::fprintf(stderr, "headsim-server: HOME is not set; give --ports-dir\n");
+            return 2;
+        }
+        options.portsDir = std::string(home) + "/.config/velomux/ports";
+    }
+    return 0;
+}
+
+void printRequest(const headsim::Bytes& request) {
+    std::string text;
+    for (const uint8_t byte : request) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, " %02X", byte);
+        text += hex;
+    }
+    std::printf("request%s\n", text.c_str());
+    std::fflush(stdout);
+}
+
+int serve(const Options& options, const sigset_t& stopSignals) {
+    namespace fs = std::filesystem;
+    headsim::Head head;
+    head.setPaced(options.paced);
+    headsim::PtyServer pty(head);
+    headsim::TcpServer tcp(head, static_cast<uint16_t>(options.tcpPort));
+
+    const fs::path link = fs::path(options.portsDir) / ("com" + std::to_string(options.com));
+    std::error_code error;
+    fs::create_directories(options.portsDir, error);
+    if (error) {
+        std::fprintf(stderr, "headsim-server: cannot create %s: %s\n", options.portsDir.c_str(),
+                     error.message().c_str());
+        return 1;
+    }
+    const fs::file_status existing = fs::symlink_status(link, error);
+    if (fs::exists(existing) && !fs::is_symlink(existing)) {
+        std::fprintf(stderr, "headsim-server: %s exists and is not a symbolic link; left alone\n",
+                     link.c_str());
+        return 1;
+    }
+    fs::remove(link, error);
+    fs::create_symlink(pty.slavePath(), link, error);
+    if (error) {
+        std::fprintf(stderr, "headsim-server: cannot link %s: %s\n", link.c_str(),
+                     error.message().c_str());
+        return 1;
+    }
+
+    std::printf("headsim-server: COM%d on %s (link %s)\n", options.com, pty.slavePath().c_str(),
+                link.c_str());
+    std::printf("headsim-server: TCP on 127.0.0.1:%u\n", static_cast<unsigned>(tcp.port()));
+    std::printf("headsim-server: %s; stop with Ctrl-C\n",
+                options.paced ? "serial bytes paced at 38400 baud" : "serial bytes unpaced");
+    std::fflush(stdout);
+
+    size_t shown = 0;
+    for (;;) {
+        const timespec tick{0, 200'000'000};
+        const int got = sigtimedwait(&stopSignals, nullptr, &tick);
+        if (!options.quiet) {
+            const std::vector<headsim::Bytes> requests = head.requests();
+            for (; shown < requests.size(); ++shown) {
+                printRequest(requests[shown]);
+            }
+        }
+        if (got > 0) {
+            break;
+        }
+    }
+
+    // Remove the link only if it is still ours.
+    if (fs::is_symlink(fs::symlink_status(link, error)) &&
+        fs::read_symlink(link, error) == fs::path(pty.slavePath())) {
+        fs::remove(link, error);
+    }
+    std::printf("headsim-server: stopped\n");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (const int status = parse(argc, argv, options); status != 0) {
+        return status < 0 ? 0 : status;
+    }
+    // Block the stop signals in every thread; the main thread takes them with sigtimedwait.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    try {
+        return serve(options, stopSignals);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "headsim-server: %s\n", e.what());
+        return 1;
+    }
+}

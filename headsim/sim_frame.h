@@ -1,0 +1,56 @@
+// Frame helpers of the simulated head: checksum, response building, and the assembler that
+// cuts request frames out of a byte stream (serial or TCP).
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "headsim.h"
+
+namespace headsim::detail {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr uint8_t kStx = 0x02;
+constexpr uint8_t kEtx = 0x03;
+constexpr uint8_t kRequestMark = 0x80;
+constexpr uint8_t kResponseMark = 0x40;
+constexpr uint8_t kNak = 0x15;
+
+// XOR of the bytes [begin, end).
+uint8_t xorOf(Bytes::const_iterator begin, Bytes::const_iterator end);
+
+// True when the request frame has its full length, ETX in place and a correct checksum.
+bool requestWellFormed(const Bytes& request);
+
+// 02 40 00 code status 00 data... 00 xor
+Bytes makeResponse(uint8_t code, uint8_t status, const Bytes& data);
+
+// Recomputes the checksum (last byte) of a response frame after a byte was changed.
+void resealResponse(Bytes& response);
+
+// Collects stream bytes and yields complete request frames. Bytes that cannot start a frame
+// are skipped one at a time; a frame starts with 02 80 and is 7 + byte 4 bytes long.
+class FrameAssembler {
+public:
+    void feed(const uint8_t* bytes, size_t count, Clock::time_point arrival);
+    // Takes the next complete frame and the arrival time of its first byte.
+    bool next(Bytes& frame, Clock::time_point& firstByte);
+    // Drops a partial frame whose last byte arrived at or before `staleBefore`. True if so.
+    bool dropStale(Clock::time_point staleBefore);
+    bool empty() const { return bytes_.empty(); }
+    // Arrival time of the newest buffered byte (meaningful when not empty).
+    Clock::time_point lastArrival() const { return lastArrival_; }
+    void clear();
+
+private:
+    void skipToFrameStart();
+
+    std::vector<uint8_t> bytes_;
+    std::vector<Clock::time_point> arrivals_;  // one per buffered byte
+    Clock::time_point lastArrival_{};
+};
+
+}  // namespace headsim::detail

@@ -1,0 +1,98 @@
+#include "command_call.h"
+
+#include <cstring>
+#include <mutex>
+
+#include "checksum.h"
+#include "exchange.h"
+#include "link_state.h"
+
+namespace velomux {
+namespace {
+
+constexpr uint8_t kStx = 0x02;
+constexpr uint8_t kRequestMark = 0x80;
+constexpr uint8_t kEtx = 0x03;
+constexpr size_t kFrameOverhead = 7;  // STX, mark, 0, code, length, ETX, checksum
+
+}  // namespace
+
+CommandCall& CommandCall::Byte(int32_t value) {
+    payload_[payloadLength_++] = static_cast<uint8_t>(value & 0xFF);
+    return *this;
+}
+
+CommandCall& CommandCall::Be32(int32_t value) {
+    const auto bits = static_cast<uint32_t>(value);
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        payload_[payloadLength_++] = static_cast<uint8_t>((bits >> shift) & 0xFF);
+    }
+    return *this;
+}
+
+CommandCall& CommandCall::Bytes(const uint8_t* bytes, size_t count) {
+    if (count > 0) {
+        std::memcpy(payload_.data() + payloadLength_, bytes, count);
+        payloadLength_ += count;
+    }
+    return *this;
+}
+
+CommandCall& CommandCall::Zeros(size_t count) {
+    payloadLength_ += count;  // the payload starts zero-filled
+    return *this;
+}
+
+CommandCall& CommandCall::Require(bool argumentsOk) {
+    argumentsOk_ = argumentsOk_ && argumentsOk;
+    return *this;
+}
+
+int32_t CommandCall::Run() const {
+    return Run(nullptr);
+}
+
+int32_t CommandCall::Run(const std::function<void(const uint8_t* data)>& decode) const {
+    LinkState& link = Link();
+    if (link.mode.load() == Mode::Closed) {
+        return 1;
+    }
+    if (!argumentsOk_) {
+        return 2;
+    }
+    std::lock_guard guard(link.lock);
+    if (link.mode.load() == Mode::Closed) {
+        return 1;  // closed by another thread while this one waited for the lock
+    }
+    link.request.fill(0);
+    link.response.fill(0);
+
+    uint8_t* frame = link.request.data();
+    frame[0] = kStx;
+    frame[1] = kRequestMark;
+    frame[2] = 0x00;
+    frame[3] = code_;
+    frame[4] = static_cast<uint8_t>(payloadLength_);
+    std::memcpy(frame + 5, payload_.data(), payloadLength_);
+    frame[5 + payloadLength_] = kEtx;
+    frame[6 + payloadLength_] = Checksum(frame, 6 + payloadLength_);
+
+    const size_t expected = kFrameOverhead + data_;
+    if (!ExchangeFrame(link, kFrameOverhead + payloadLength_, expected) ||
+        !CheckResponse(link, code_, expected)) {
+        return 1;
+    }
+    if (decode) {
+        decode(link.response.data() + 6);
+    }
+    return 0;
+}
+
+int32_t ReadBe32(const uint8_t* bytes) {
+    const uint32_t value = (static_cast<uint32_t>(bytes[0]) << 24) |
+                           (static_cast<uint32_t>(bytes[1]) << 16) |
+                           (static_cast<uint32_t>(bytes[2]) << 8) | bytes[3];
+    return static_cast<int32_t>(value);
+}
+
+}  // namespace velomux

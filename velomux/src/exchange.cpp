@@ -1,0 +1,117 @@
+#include "exchange.h"
+
+#include <cstring>
+
+#include "checksum.h"
+#include "serial_port.h"
+#include "tcp_link.h"
+
+namespace velomux {
+namespace {
+
+constexpr int kExchangeClass = 1;
+constexpr int kResponseClass = 0;
+constexpr uint8_t kAccept = 0x02;
+constexpr uint8_t kRefuse = 0x15;
+constexpr int kMaxRefusals = 4;
+constexpr int kMaxResponseReads = 4;
+
+bool Fail(int32_t code) {
+    RecordError(kExchangeClass, code);
+    return false;
+}
+
+// The head answers every request with one acceptance byte: 0x02 starts the response, 0x15 asks
+// for the frame again. After acceptance the rest of the response is read up to four times; the
+// request is never written again once it was accepted or timed out.
+bool SerialExchange(LinkState& link, size_t frameLength, size_t expected) {
+    const SerialPort& port = link.serial;
+    const int limit = TransferLimitMs();
+    link.serialSend.fill(0);
+    std::memcpy(link.serialSend.data(), link.request.data(), frameLength);
+
+    for (int refusals = 0;;) {
+        if (PurgeSerialPort(port) != kTransferOk) {
+            return Fail(kTransferSyscall);
+        }
+        if (const auto r = TimedSerialWrite(port, link.serialSend.data(), frameLength, limit);
+            r != kTransferOk) {
+            return Fail(r);
+        }
+        link.serialReceive.fill(0);
+        if (const auto r = TimedSerialRead(port, link.serialReceive.data(), 1, limit);
+            r != kTransferOk) {
+            return Fail(r);
+        }
+        const uint8_t acceptance = link.serialReceive[0];
+        if (acceptance == kAccept) {
+            break;
+        }
+        if (acceptance != kRefuse) {
+            return Fail(1006);
+        }
+        if (++refusals == kMaxRefusals) {
+            return Fail(1005);
+        }
+    }
+
+    for (int reads = 0; reads < kMaxResponseReads; ++reads) {
+        link.serialReceive.fill(0);
+        const auto r = TimedSerialRead(port, link.serialReceive.data(), expected, limit);
+        if (r == kTransferOk) {
+            link.response[0] = kAccept;
+            std::memcpy(link.response.data() + 1, link.serialReceive.data(), expected);
+            return true;
+        }
+        if (r == kTransferSyscall) {
+            return Fail(kTransferSyscall);
+        }
+    }
+    return Fail(kTransferTimeout);
+}
+
+// Over TCP the whole response frame (expected + 1 bytes) is gathered within the limit; it may
+// arrive in any number of pieces.
+bool LanExchange(LinkState& link, size_t frameLength, size_t expected) {
+    const int fd = link.socketFd;
+    const int limit = TransferLimitMs();
+    if (const auto r = TcpDiscardPending(fd); r != kTransferOk) {
+        return Fail(r);
+    }
+    if (const auto r = TcpSendAll(fd, link.request.data(), frameLength, limit); r != kTransferOk) {
+        return Fail(r);
+    }
+    if (const auto r = TcpReceiveExactly(fd, link.response.data(), expected + 1, limit);
+        r != kTransferOk) {
+        return Fail(r);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ExchangeFrame(LinkState& link, size_t frameLength, size_t expected) {
+    return link.mode.load() == Mode::Serial ? SerialExchange(link, frameLength, expected)
+                                            : LanExchange(link, frameLength, expected);
+}
+
+bool CheckResponse(const LinkState& link, uint8_t commandCode, size_t expected) {
+    const FrameBuffer& r = link.response;
+    int32_t code = 0;
+    if (r[1] != 0x40) {
+        code = 1100;
+    } else if (r[3] != commandCode) {
+        code = 1101;
+    } else if (r[4] != 0) {
+        code = 1102;
+    } else if (r[expected] != Checksum(r.data(), expected)) {
+        code = 1103;
+    }
+    if (code != 0) {
+        RecordError(kResponseClass, code);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace velomux

@@ -1,0 +1,42 @@
+// The library's one connection: mode, transport handles, the shared frame buffers, the lock that
+// serialises exchanges, and the error state.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+#include "serial_port.h"
+
+namespace velomux {
+
+constexpr size_t kBufferSize = 256;
+using FrameBuffer = std::array<uint8_t, kBufferSize>;
+
+enum class Mode : int { Closed = -1, Serial = 0, Lan = 1 };
+
+struct LinkState {
+    std::atomic<Mode> mode{Mode::Closed};
+    SerialPort serial;
+    int socketFd = -1;
+
+    // Guards the buffers and the transport during one whole exchange.
+    std::mutex lock;
+    FrameBuffer request{};
+    FrameBuffer response{};
+    FrameBuffer serialSend{};
+    FrameBuffer serialReceive{};
+};
+
+LinkState& Link();
+
+// Error state. Class and code are stored as one word so a reader on another thread never sees the
+// class of one failure with the code of another.
+void RecordError(int32_t errorClass, int32_t errorCode);
+void ReadError(int32_t& errorClass, int32_t& errorCode);
+
+// The limit of every transfer (5000 ms in the product; tests shorten it).
+int TransferLimitMs();
+
+}  // namespace velomux

@@ -1,0 +1,285 @@
+#include "serial_port.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+#include "deadline.h"
+#include "link_state.h"
+
+namespace velomux {
+namespace {
+
+constexpr int kSystemClass = 2;
+// One character on the line at 38400 baud, 8N1: ten bits.
+constexpr long kNanosecondsPerByte = 10L * 1000000000L / 38400L;
+
+std::string PortFolder() {
+    if (const char* folder = std::getenv("VELOMUX_PORTS"); folder != nullptr && *folder != '\0') {
+        return folder;
+    }
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || *home == '\0') {
+        const passwd* user = getpwuid(getuid());
+        home = user != nullptr ? user->pw_dir : nullptr;
+    }
+    return home != nullptr ? std::string(home) + "/.config/velomux/ports" : std::string();
+}
+
+// Modem-line control on a device that has no modem lines (a pseudo-terminal) is not a failure.
+bool ModemLineUnsupported(int error) {
+    return error == ENOTTY || error == EINVAL;
+}
+
+int SetModemLine(int fd, unsigned long request, int line) {
+    if (ioctl(fd, request, &line) == 0) {
+        return 0;
+    }
+    return ModemLineUnsupported(errno) ? 0 : errno;
+}
+
+int ApplyLineSettings(int fd) {
+    termios settings{};
+    if (tcgetattr(fd, &settings) != 0) {
+        return errno;
+    }
+    cfmakeraw(&settings);
+    settings.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
+    settings.c_cflag |= CS8 | CREAD | CLOCAL;
+    settings.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY | INPCK);
+    settings.c_cc[VMIN] = 0;
+    settings.c_cc[VTIME] = 0;
+    if (cfsetispeed(&settings, B38400) != 0 || cfsetospeed(&settings, B38400) != 0) {
+        return errno;
+    }
+    if (tcsetattr(fd, TCSANOW, &settings) != 0) {
+        return errno;
+    }
+    // tcsetattr succeeds when any one change took, so read back what the driver really holds.
+    termios applied{};
+    if (tcgetattr(fd, &applied) != 0) {
+        return errno;
+    }
+    const tcflag_t cflagMask = CSIZE | PARENB | CSTOPB | CRTSCTS;
+    const tcflag_t iflagMask = IXON | IXOFF | INPCK;
+    if (cfgetispeed(&applied) != B38400 || cfgetospeed(&applied) != B38400 ||
+        (applied.c_cflag & cflagMask) != CS8 || (applied.c_iflag & iflagMask) != 0 ||
+        (applied.c_lflag & ICANON) != 0) {
+        return EIO;
+    }
+    return 0;
+}
+
+void ReleaseOnFailure(int fd, bool exclusive, bool locked) {
+    if (exclusive) {
+        ioctl(fd, TIOCNXCL);
+    }
+    if (locked) {
+        flock(fd, LOCK_UN);
+    }
+    close(fd);
+}
+
+SerialPort FailOpen(int fd, int error, bool exclusive, bool locked) {
+    RecordError(kSystemClass, error);
+    ReleaseOnFailure(fd, exclusive, locked);
+    return {};
+}
+
+// Waits for `events` until the deadline. Returns the revents, 0 on time-out, -1 on failure.
+int WaitFor(int fd, short events, const Deadline& deadline) {
+    for (;;) {
+        pollfd entry{fd, events, 0};
+        const int ready = poll(&entry, 1, deadline.RemainingMs());
+        if (ready > 0) {
+            return entry.revents;
+        }
+        if (ready == 0) {
+            return 0;
+        }
+        if (errno != EINTR) {
+            return -1;
+        }
+    }
+}
+
+// Linux numbers pseudo-terminal slaves with these major device numbers.
+bool IsPseudoTerminal(int fd) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode)) {
+        return false;
+    }
+    const unsigned int kind = major(info.st_rdev);
+    return kind >= 136 && kind <= 143;
+}
+
+bool HungUp(int revents) {
+    return (revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+// A completed write may still sit in the driver; it must reach the line before the transmit
+// queue is cleared, or the end of the frame would be cut off.
+TransferResult DrainToLine(int fd, const Deadline& deadline) {
+    for (;;) {
+        int pending = 0;
+        if (ioctl(fd, TIOCOUTQ, &pending) != 0) {
+            return ModemLineUnsupported(errno) ? kTransferOk : kTransferSyscall;
+        }
+        if (pending <= 0) {
+            return kTransferOk;
+        }
+        if (deadline.Passed()) {
+            return kTransferTimeout;
+        }
+        // Sleep for the wire time of what is left, bounded by the deadline.
+        const long waitNs = std::min<long>(static_cast<long>(pending) * kNanosecondsPerByte,
+                                           static_cast<long>(deadline.RemainingMs()) * 1000000L);
+        timespec pause{waitNs / 1000000000L, waitNs % 1000000000L};
+        nanosleep(&pause, nullptr);
+    }
+}
+
+}  // namespace
+
+std::string SerialDevicePath(int32_t portNumber) {
+    if (portNumber < 1) {
+        return {};
+    }
+    const std::string folder = PortFolder();
+    if (!folder.empty()) {
+        const std::string entry = folder + "/com" + std::to_string(portNumber);
+        struct stat info {};
+        if (lstat(entry.c_str(), &info) == 0) {
+            return entry;
+        }
+    }
+    return "/dev/ttyS" + std::to_string(portNumber - 1);
+}
+
+SerialPort OpenSerialPort(int32_t portNumber) {
+    const std::string path = SerialDevicePath(portNumber);
+    if (path.empty()) {
+        RecordError(kSystemClass, ENOENT);
+        return {};
+    }
+    const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        RecordError(kSystemClass, errno);
+        return {};
+    }
+    // The lock keeps out every other program that asks; TIOCEXCL also keeps out those that don't.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        return FailOpen(fd, errno, false, false);
+    }
+    if (ioctl(fd, TIOCEXCL) != 0) {
+        return FailOpen(fd, errno, false, true);
+    }
+    if (const int error = ApplyLineSettings(fd); error != 0) {
+        return FailOpen(fd, error, true, true);
+    }
+    if (tcflush(fd, TCIOFLUSH) != 0) {
+        return FailOpen(fd, errno, true, true);
+    }
+    if (const int error = SetModemLine(fd, TIOCMBIC, TIOCM_RTS); error != 0) {
+        return FailOpen(fd, error, true, true);
+    }
+    if (const int error = SetModemLine(fd, TIOCMBIS, TIOCM_DTR); error != 0) {
+        return FailOpen(fd, error, true, true);
+    }
+    return {fd, IsPseudoTerminal(fd)};
+}
+
+void CloseSerialPort(const SerialPort& port) {
+    const int fd = port.fd;
+    if (const int error = SetModemLine(fd, TIOCMBIC, TIOCM_DTR); error != 0) {
+        RecordError(kSystemClass, error);
+    }
+    if (tcflush(fd, TCIOFLUSH) != 0) {
+        RecordError(kSystemClass, errno);
+    }
+    if (ioctl(fd, TIOCNXCL) != 0) {
+        RecordError(kSystemClass, errno);
+    }
+    if (flock(fd, LOCK_UN) != 0) {
+        RecordError(kSystemClass, errno);
+    }
+    if (close(fd) != 0) {
+        RecordError(kSystemClass, errno);
+    }
+}
+
+TransferResult PurgeSerialPort(const SerialPort& port) {
+    return tcflush(port.fd, TCIOFLUSH) == 0 ? kTransferOk : kTransferSyscall;
+}
+
+TransferResult TimedSerialWrite(const SerialPort& port, const uint8_t* bytes, size_t count,
+                                int limitMs) {
+    const int fd = port.fd;
+    const Deadline deadline(limitMs);
+    size_t written = 0;
+    while (written < count) {
+        const int revents = WaitFor(fd, POLLOUT, deadline);
+        if (revents == 0) {
+            return kTransferTimeout;
+        }
+        if (revents < 0 || (revents & POLLOUT) == 0) {
+            return kTransferSyscall;
+        }
+        const ssize_t n = write(fd, bytes + written, count - written);
+        if (n > 0) {
+            written += static_cast<size_t>(n);
+        } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            return kTransferSyscall;
+        }
+    }
+    if (const TransferResult drained = DrainToLine(fd, deadline); drained != kTransferOk) {
+        return drained;
+    }
+    if (port.pseudoTerminal) {
+        return kTransferOk;
+    }
+    return tcflush(fd, TCOFLUSH) == 0 ? kTransferOk : kTransferSyscall;
+}
+
+TransferResult TimedSerialRead(const SerialPort& port, uint8_t* destination, size_t count,
+                               int limitMs) {
+    const int fd = port.fd;
+    const Deadline deadline(limitMs);
+    size_t received = 0;
+    while (received < count) {
+        const int revents = WaitFor(fd, POLLIN, deadline);
+        if (revents == 0) {
+            return kTransferTimeout;
+        }
+        if (revents < 0) {
+            return kTransferSyscall;
+        }
+        if ((revents & POLLIN) == 0) {
+            if (HungUp(revents)) {
+                return kTransferSyscall;
+            }
+            continue;
+        }
+        const ssize_t n = read(fd, destination + received, count - received);
+        if (n > 0) {
+            received += static_cast<size_t>(n);
+        } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+            // Readable but nothing to read, or EIO: the other end is gone.
+            return kTransferSyscall;
+        }
+    }
+    return kTransferOk;
+}
+
+}  // namespace velomux

@@ -1,0 +1,161 @@
+#include "tcp_link.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "deadline.h"
+#include "link_state.h"
+
+namespace velomux {
+namespace {
+
+constexpr int kSystemClass = 2;
+
+int WaitFor(int fd, short events, const Deadline& deadline) {
+    for (;;) {
+        pollfd entry{fd, events, 0};
+        const int ready = poll(&entry, 1, deadline.RemainingMs());
+        if (ready > 0) {
+            return entry.revents;
+        }
+        if (ready == 0) {
+            return 0;
+        }
+        if (errno != EINTR) {
+            return -1;
+        }
+    }
+}
+
+int FailConnect(int fd, int error) {
+    RecordError(kSystemClass, error);
+    if (fd >= 0) {
+        shutdown(fd, SHUT_RDWR);
+        close(fd);
+    }
+    return -1;
+}
+
+}  // namespace
+
+int TcpConnect(const char* address, int32_t port, int limitMs) {
+    sockaddr_in peer{};
+    peer.sin_family = AF_INET;
+    peer.sin_port = htons(static_cast<uint16_t>(port));
+    if (address == nullptr || inet_pton(AF_INET, address, &peer.sin_addr) != 1) {
+        return FailConnect(-1, EINVAL);
+    }
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return FailConnect(-1, errno);
+    }
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) != 0) {
+        if (errno != EINPROGRESS) {
+            return FailConnect(fd, errno);
+        }
+        const Deadline deadline(limitMs);
+        const int revents = WaitFor(fd, POLLOUT, deadline);
+        if (revents == 0) {
+            return FailConnect(fd, ETIMEDOUT);
+        }
+        if (revents < 0) {
+            return FailConnect(fd, errno);
+        }
+        int error = 0;
+        socklen_t length = sizeof error;
+        if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) {
+            return FailConnect(fd, errno);
+        }
+        if (error != 0) {
+            return FailConnect(fd, error);
+        }
+    }
+    // Frames are small and each waits for its answer: send them at once.
+    const int on = 1;
+    if (setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) != 0) {
+        return FailConnect(fd, errno);
+    }
+    return fd;
+}
+
+void TcpClose(int fd) {
+    shutdown(fd, SHUT_RDWR);
+    close(fd);
+}
+
+TransferResult TcpDiscardPending(int fd) {
+    uint8_t sink[256];
+    for (;;) {
+        const ssize_t n = recv(fd, sink, sizeof sink, MSG_DONTWAIT);
+        if (n > 0) {
+            continue;
+        }
+        if (n == 0) {
+            return kTransferSyscall;
+        }
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            return kTransferOk;
+        }
+        if (errno != EINTR) {
+            return kTransferSyscall;
+        }
+    }
+}
+
+TransferResult TcpSendAll(int fd, const uint8_t* bytes, size_t count, int limitMs) {
+    const Deadline deadline(limitMs);
+    size_t sent = 0;
+    while (sent < count) {
+        const ssize_t n = send(fd, bytes + sent, count - sent, MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+            return kTransferSyscall;
+        }
+        const int revents = WaitFor(fd, POLLOUT, deadline);
+        if (revents == 0) {
+            return kTransferTimeout;
+        }
+        if (revents < 0 || (revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+            return kTransferSyscall;
+        }
+    }
+    return kTransferOk;
+}
+
+TransferResult TcpReceiveExactly(int fd, uint8_t* destination, size_t count, int limitMs) {
+    const Deadline deadline(limitMs);
+    size_t received = 0;
+    while (received < count) {
+        const ssize_t n = recv(fd, destination + received, count - received, MSG_DONTWAIT);
+        if (n > 0) {
+            received += static_cast<size_t>(n);
+            continue;
+        }
+        if (n == 0) {
+            return kTransferSyscall;
+        }
+        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+            return kTransferSyscall;
+        }
+        const int revents = WaitFor(fd, POLLIN, deadline);
+        if (revents == 0) {
+            return kTransferTimeout;
+        }
+        if (revents < 0) {
+            return kTransferSyscall;
+        }
+    }
+    return kTransferOk;
+}
+
+}  // namespace velomux
