@@ -30,6 +30,9 @@ bool SerialExchange(LinkState& link, size_t frameLength, size_t expected) {
     link.serialSend.fill(0);
     std::memcpy(link.serialSend.data(), link.request.data(), frameLength);
 
+    // The acceptance byte is byte 0 of the response; whatever of the rest has already arrived
+    // is taken in the same read and counts towards the first response read.
+    size_t carried = 0;
     for (int refusals = 0;;) {
         if (PurgeSerialPort(port) != kTransferOk) {
             return Fail(kTransferSyscall);
@@ -39,12 +42,15 @@ bool SerialExchange(LinkState& link, size_t frameLength, size_t expected) {
             return Fail(r);
         }
         link.serialReceive.fill(0);
-        if (const auto r = TimedSerialRead(port, link.serialReceive.data(), 1, limit);
+        size_t received = 0;
+        if (const auto r =
+                TimedSerialRead(port, link.serialReceive.data(), 1, 1 + expected, limit, received);
             r != kTransferOk) {
             return Fail(r);
         }
         const uint8_t acceptance = link.serialReceive[0];
         if (acceptance == kAccept) {
+            carried = received - 1;
             break;
         }
         if (acceptance != kRefuse) {
@@ -55,12 +61,20 @@ bool SerialExchange(LinkState& link, size_t frameLength, size_t expected) {
         }
     }
 
+    uint8_t* bytes = link.serialReceive.data();
+    std::memmove(bytes, bytes + 1, carried);
+    std::memset(bytes + carried, 0, kBufferSize - carried);
     for (int reads = 0; reads < kMaxResponseReads; ++reads) {
-        link.serialReceive.fill(0);
-        const auto r = TimedSerialRead(port, link.serialReceive.data(), expected, limit);
+        if (reads > 0) {
+            link.serialReceive.fill(0);  // a read that ran out of time starts again from scratch
+            carried = 0;
+        }
+        size_t received = 0;
+        const auto r = TimedSerialRead(port, bytes + carried, expected - carried,
+                                       expected - carried, limit, received);
         if (r == kTransferOk) {
             link.response[0] = kAccept;
-            std::memcpy(link.response.data() + 1, link.serialReceive.data(), expected);
+            std::memcpy(link.response.data() + 1, bytes, expected);
             return true;
         }
         if (r == kTransferSyscall) {

@@ -243,21 +243,21 @@ TransferResult TimedSerialWrite(const SerialPort& port, const uint8_t* bytes, si
             return kTransferSyscall;
         }
     }
-    if (const TransferResult drained = DrainToLine(fd, deadline); drained != kTransferOk) {
-        return drained;
-    }
     if (port.pseudoTerminal) {
         return kTransferOk;
+    }
+    if (const TransferResult drained = DrainToLine(fd, deadline); drained != kTransferOk) {
+        return drained;
     }
     return tcflush(fd, TCOFLUSH) == 0 ? kTransferOk : kTransferSyscall;
 }
 
-TransferResult TimedSerialRead(const SerialPort& port, uint8_t* destination, size_t count,
-                               int limitMs) {
+TransferResult TimedSerialRead(const SerialPort& port, uint8_t* destination, size_t atLeast,
+                               size_t room, int limitMs, size_t& received) {
     const int fd = port.fd;
     const Deadline deadline(limitMs);
-    size_t received = 0;
-    while (received < count) {
+    received = 0;
+    while (received < atLeast) {
         const int revents = WaitFor(fd, POLLIN, deadline);
         if (revents == 0) {
             return kTransferTimeout;
@@ -271,7 +271,7 @@ TransferResult TimedSerialRead(const SerialPort& port, uint8_t* destination, siz
             }
             continue;
         }
-        const ssize_t n = read(fd, destination + received, count - received);
+        const ssize_t n = read(fd, destination + received, room - received);
         if (n > 0) {
             received += static_cast<size_t>(n);
         } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {

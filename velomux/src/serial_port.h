@@ -35,8 +35,9 @@ TransferResult PurgeSerialPort(const SerialPort& port);
 TransferResult TimedSerialWrite(const SerialPort& port, const uint8_t* bytes, size_t count,
                                 int limitMs);
 
-// Gathers exactly `count` bytes within the limit.
-TransferResult TimedSerialRead(const SerialPort& port, uint8_t* destination, size_t count,
-                               int limitMs);
+// Gathers at least `atLeast` bytes within the limit, taking up to `room` bytes when more are
+// already there; `received` tells how many arrived, also on failure.
+TransferResult TimedSerialRead(const SerialPort& port, uint8_t* destination, size_t atLeast,
+                               size_t room, int limitMs, size_t& received);
 
 }  // namespace velomux
