@@ -75,8 +75,12 @@ int32_t getBe32(const uint8_t* in) {
     return static_cast<int32_t>(u);
 }
 
-bool isPan(uint8_t axis) { return axis == kAxisPan || axis == kAxisBoth; }
-bool isTilt(uint8_t axis) { return axis == kAxisTilt || axis == kAxisBoth; }
+bool isPan(uint8_t axis) {
+    return axis == kAxisPan || axis == kAxisBoth;
+}
+bool isTilt(uint8_t axis) {
+    return axis == kAxisTilt || axis == kAxisBoth;
+}
 
 }  // namespace
 

@@ -11,8 +11,12 @@ namespace {
 constexpr int kDefaultOversize = 300;
 constexpr uint8_t kOversizeFiller = 0xEE;
 
-Step write(Bytes bytes) { return Step{Step::Kind::Write, std::move(bytes), {}}; }
-Step pause(std::chrono::milliseconds ms) { return Step{Step::Kind::Pause, {}, ms}; }
+Step write(Bytes bytes) {
+    return Step{Step::Kind::Write, std::move(bytes), {}};
+}
+Step pause(std::chrono::milliseconds ms) {
+    return Step{Step::Kind::Pause, {}, ms};
+}
 
 }  // namespace
 

@@ -26,11 +26,18 @@ bool requestWellFormed(const Bytes& request) {
     if (length == 0 || request.size() != length) {
         return false;
     }
-    return request[length - 2] == kEtx && request[length - 1] == xorOf(request.begin(), request.end() - 1);
+    return request[length - 2] == kEtx &&
+           request[length - 1] == xorOf(request.begin(), request.end() - 1);
 }
 
 Bytes makeResponse(uint8_t code, uint8_t status, const Bytes& data) {
-    Bytes frame{kStx, kResponseMark, 0x00, code, status, 0x00};
+    // Built by appending into reserved room: GCC 12 warns falsely when an initializer-list vector
+    // grows by insert.
+    Bytes frame;
+    frame.reserve(data.size() + 8);
+    for (uint8_t b : {kStx, kResponseMark, uint8_t{0x00}, code, status, uint8_t{0x00}}) {
+        frame.push_back(b);
+    }
     frame.insert(frame.end(), data.begin(), data.end());
     frame.push_back(0x00);
     frame.push_back(xorOf(frame.begin(), frame.end()));
@@ -55,7 +62,8 @@ void FrameAssembler::feed(const uint8_t* bytes, size_t count, Clock::time_point 
 void FrameAssembler::skipToFrameStart() {
     size_t skip = 0;
     while (skip < bytes_.size()) {
-        if (bytes_[skip] == kStx && (skip + 1 == bytes_.size() || bytes_[skip + 1] == kRequestMark)) {
+        if (bytes_[skip] == kStx &&
+            (skip + 1 == bytes_.size() || bytes_[skip + 1] == kRequestMark)) {
             break;
         }
         ++skip;

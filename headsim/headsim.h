@@ -75,7 +75,7 @@ constexpr int kAxisBoth = 7;
 // positions 0, no axis moving, no preset and no home stored, versions "01.23.0001" (main),
 // "02.10.0002" (pan), "02.10.0003" (tilt), each padded with zero bytes to 13 bytes.
 //
-// Behaviour behind the commands (request payloads as in spec Parts 1.4 and 1.5):
+// Behaviour behind the commands (request payloads as the library sends them):
 // - Every command checks its payload length; a wrong one, a bad ETX or checksum, or an argument
 //   the head cannot take (preset number outside 1..16, set flag of 0x8E or 0x91 not 0 or 1,
 //   axis code other than 0 or 4 for 0x82 and 0x85, other than 0, 4 or 7 for 0x80, 0x81, 0x83,
@@ -88,7 +88,7 @@ constexpr int kAxisBoth = 7;
 // - 0x00 data: 184 bytes filled with 0x23 ('#') except the three 13-byte version texts at data
 //   24..36, 72..84 and 120..132, so that a reader with wrong offsets sees the filler.
 class Head {
-public:
+  public:
     Head();
     Head(const Head&) = delete;
     Head& operator=(const Head&) = delete;
@@ -112,7 +112,7 @@ public:
     void setVersions(const std::string& main, const std::string& pan, const std::string& tilt);
     void setSettingBytes(const Bytes& four);  // PTZ_GetSystemSettingInfo data, byte 1 = IR
     Bytes settingBytes() const;
-    void setStatusBytes(const Bytes& four);  // PTZ_GetPTZStatus data
+    void setStatusBytes(const Bytes& four);             // PTZ_GetPTZStatus data
     void setMotorPosition(int axis, int32_t position);  // axis 4 pan, 0 tilt, 7 both
     int32_t motorPosition(int axis) const;              // 0 for an unknown axis code
     // Direction of the axis's continuous motion (0x83), or -1 while it stands.
@@ -151,7 +151,7 @@ public:
     };
     Answer serve(const Bytes& request);
 
-private:
+  private:
     struct Position {
         int32_t pan = 0;
         int32_t tilt = 0;
@@ -200,7 +200,7 @@ size_t requestLength(const Bytes& prefix);
 // Bytes before a frame start (0x02 0x80) are skipped; a partial frame after which nothing
 // arrives for 1 s is dropped. Throws std::system_error when the pseudo-terminal cannot be made.
 class PtyServer {
-public:
+  public:
     explicit PtyServer(Head& head);
     ~PtyServer();
     PtyServer(const PtyServer&) = delete;
@@ -210,7 +210,7 @@ public:
     // once the master is closed.
     void vanish();
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
@@ -218,7 +218,7 @@ private:
 // The head on TCP, 127.0.0.1 only. Port 0 picks a free port. One client at a time; a new
 // client replaces the old one. Throws std::system_error when it cannot listen.
 class TcpServer {
-public:
+  public:
     explicit TcpServer(Head& head, uint16_t port = 0);
     ~TcpServer();
     TcpServer(const TcpServer&) = delete;
@@ -228,7 +228,7 @@ public:
     // Takes effect before it returns: the client then reads end of stream.
     void dropClient();
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
@@ -238,7 +238,7 @@ private:
 // absence, comes back afterwards). Throws std::system_error when the folder or a link cannot be
 // made.
 class PortFolder {
-public:
+  public:
     PortFolder();
     ~PortFolder();
     PortFolder(const PortFolder&) = delete;
@@ -246,7 +246,7 @@ public:
     void map(int comNumber, const std::string& devicePath);  // replaces an earlier mapping
     const std::string& path() const;
 
-private:
+  private:
     std::string path_;
     bool hadPrevious_ = false;
     std::string previous_;

@@ -19,8 +19,8 @@ constexpr const char* kVariable = "VELOMUX_PORTS";
 
 PortFolder::PortFolder() {
     const char* tmp = getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
-                          "/headsim-ports-XXXXXX";
+    std::string pattern =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/headsim-ports-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) {
         detail::throwErrno("mkdtemp");
     }
@@ -57,6 +57,8 @@ void PortFolder::map(int comNumber, const std::string& devicePath) {
     }
 }
 
-const std::string& PortFolder::path() const { return path_; }
+const std::string& PortFolder::path() const {
+    return path_;
+}
 
 }  // namespace headsim

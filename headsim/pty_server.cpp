@@ -228,7 +228,9 @@ PtyServer::~PtyServer() {
     impl_->closeLine();
 }
 
-const std::string& PtyServer::slavePath() const { return impl_->slavePath; }
+const std::string& PtyServer::slavePath() const {
+    return impl_->slavePath;
+}
 
 void PtyServer::vanish() {
     impl_->vanishRequested = true;

@@ -34,7 +34,7 @@ void resealResponse(Bytes& response);
 // Collects stream bytes and yields complete request frames. Bytes that cannot start a frame
 // are skipped one at a time; a frame starts with 02 80 and is 7 + byte 4 bytes long.
 class FrameAssembler {
-public:
+  public:
     void feed(const uint8_t* bytes, size_t count, Clock::time_point arrival);
     // Takes the next complete frame and the arrival time of its first byte.
     bool next(Bytes& frame, Clock::time_point& firstByte);
@@ -45,7 +45,7 @@ public:
     Clock::time_point lastArrival() const { return lastArrival_; }
     void clear();
 
-private:
+  private:
     void skipToFrameStart();
 
     std::vector<uint8_t> bytes_;

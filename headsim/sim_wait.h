@@ -14,7 +14,7 @@ bool pauseUnlessReadable(std::chrono::nanoseconds duration, int fdA, int fdB);
 
 // An eventfd. Once signalled it stays readable until drained, so every wait sees it.
 class Waker {
-public:
+  public:
     Waker();  // throws std::system_error
     ~Waker();
     Waker(const Waker&) = delete;
@@ -27,7 +27,7 @@ public:
         return pauseUnlessReadable(duration, fd_, -1);
     }
 
-private:
+  private:
     int fd_ = -1;
 };
 

@@ -221,7 +221,9 @@ TcpServer::~TcpServer() {
     ::close(impl_->listener);
 }
 
-uint16_t TcpServer::port() const { return impl_->port; }
+uint16_t TcpServer::port() const {
+    return impl_->port;
+}
 
 void TcpServer::dropClient() {
     std::lock_guard lock(impl_->mutex);

@@ -11,7 +11,9 @@
 
 namespace headsim::detail {
 
-void throwErrno(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
+void throwErrno(const char* what) {
+    throw std::system_error(errno, std::generic_category(), what);
+}
 
 Waker::Waker() {
     fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -20,7 +22,9 @@ Waker::Waker() {
     }
 }
 
-Waker::~Waker() { close(fd_); }
+Waker::~Waker() {
+    close(fd_);
+}
 
 void Waker::signal() {
     const uint64_t one = 1;
