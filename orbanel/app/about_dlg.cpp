@@ -1,0 +1,26 @@
+#include "app/about_dlg.h"
+
+#include "app/control_id.h"
+#include "app/dialog_units.h"
+#include "app/zandor_icon.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QString::fromUtf8("バージョン情報 Zandor"));
+    setFixedSize(DluX(170), DluY(62));
+
+    auto* icon = new QLabel(this);
+    icon->setPixmap(MakeZandorIcon().pixmap(32, 32));
+    PlaceControl(icon, 14, 14, 21, 20);
+
+    auto* text = new QLabel(QStringLiteral("Zandor, Version 1.0"), this);
+    PlaceControl(text, 42, 14, 114, 8);
+
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    SetControlId(ok, 1);
+    PlaceControl(ok, 113, 41, 50, 14);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+}

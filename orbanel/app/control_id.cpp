@@ -1,0 +1,39 @@
+#include "app/control_id.h"
+
+#include <QVariant>
+
+namespace {
+
+constexpr char kIdProperty[] = "controlId";
+
+QWidget* FindIn(const QWidget* parent, int id) {
+    for (QObject* child : parent->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (widget == nullptr || widget->isWindow()) {
+            continue;
+        }
+        if (ControlId(widget) == id) {
+            return widget;
+        }
+        if (QWidget* found = FindIn(widget, id)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void SetControlId(QWidget* control, int id) {
+    control->setProperty(kIdProperty, id);
+    control->setObjectName(QStringLiteral("ctl%1").arg(id));
+}
+
+int ControlId(const QWidget* control) {
+    const QVariant id = control->property(kIdProperty);
+    return id.isValid() ? id.toInt() : -1;
+}
+
+QWidget* FindControlWidget(const QWidget* root, int id) {
+    return root == nullptr ? nullptr : FindIn(root, id);
+}

@@ -1,0 +1,19 @@
+// Numeric control identifiers. Every control of a dialog carries the identifier its dialog
+// template gives it, so code and tests can speak of 1000 or 1019 and find the widget.
+#pragma once
+
+#include <QWidget>
+
+// Tags `control` with `id`. Also names the object "ctl<id>" to make it visible in debuggers.
+void SetControlId(QWidget* control, int id);
+// The identifier of `control`, or -1 when it has none.
+int ControlId(const QWidget* control);
+
+// The control with `id` inside the window `root`. Child windows (dialogs owned by `root`) are not
+// searched: their identifiers belong to their own templates.
+QWidget* FindControlWidget(const QWidget* root, int id);
+
+template <class T>
+T* FindControl(const QWidget* root, int id) {
+    return qobject_cast<T*>(FindControlWidget(root, id));
+}

@@ -1,0 +1,72 @@
+#include "app/ip_address_ctrl.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
+CIpAddressCtrl::CIpAddressCtrl(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(1);
+    const QRegularExpression octet(
+        QStringLiteral("^(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[0-9]{0,2})$"));
+    for (size_t i = 0; i < m_field.size(); ++i) {
+        if (i > 0) {
+            layout->addWidget(new QLabel(QStringLiteral("."), this));
+        }
+        auto* field = new QLineEdit(this);
+        field->setValidator(new QRegularExpressionValidator(octet, field));
+        field->setAlignment(Qt::AlignCenter);
+        field->installEventFilter(this);
+        layout->addWidget(field);
+        m_field[i] = field;
+        // Three digits complete a field: go on to the next one, as typing an address expects.
+        if (i + 1 < m_field.size()) {
+            connect(field, &QLineEdit::textEdited, this, [this, i](const QString& text) {
+                if (text.size() == 3) {
+                    m_field[i + 1]->setFocus();
+                    m_field[i + 1]->selectAll();
+                }
+            });
+        }
+    }
+}
+
+bool CIpAddressCtrl::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Period) {
+        for (size_t i = 0; i + 1 < m_field.size(); ++i) {
+            if (watched == m_field[i]) {
+                m_field[i + 1]->setFocus();
+                m_field[i + 1]->selectAll();
+                return true;
+            }
+        }
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CIpAddressCtrl::SetAddress(uint32_t address) {
+    for (size_t i = 0; i < m_field.size(); ++i) {
+        m_field[i]->setText(QString::number((address >> (24 - 8 * i)) & 0xFF));
+    }
+}
+
+std::array<int, 4> CIpAddressCtrl::Fields() const {
+    std::array<int, 4> fields{};
+    for (size_t i = 0; i < m_field.size(); ++i) {
+        fields[i] = m_field[i]->text().toInt();
+    }
+    return fields;
+}
+
+uint32_t CIpAddressCtrl::Address() const {
+    uint32_t address = 0;
+    for (int field : Fields()) {
+        address = (address << 8) | static_cast<uint32_t>(field);
+    }
+    return address;
+}

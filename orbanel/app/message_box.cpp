@@ -1,0 +1,52 @@
+#include "app/message_box.h"
+
+#include <QMessageBox>
+
+#include <utility>
+
+namespace {
+
+MessageScript& Script() {
+    static MessageScript script;
+    return script;
+}
+
+QMessageBox::Icon ToQtIcon(MsgIcon icon) {
+    switch (icon) {
+        case MsgIcon::Information:
+            return QMessageBox::Information;
+        case MsgIcon::Warning:
+            return QMessageBox::Warning;
+        case MsgIcon::Error:
+            return QMessageBox::Critical;
+        case MsgIcon::Question:
+            return QMessageBox::Question;
+        case MsgIcon::None:
+            break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+}  // namespace
+
+void SetMessageScript(MessageScript script) {
+    Script() = std::move(script);
+}
+
+MsgResult ShowMessage(QWidget* parent, const QString& text, const QString& caption,
+                      MsgButtons buttons, MsgIcon icon) {
+    MsgResult answer = MsgResult::Cancel;
+    if (Script()) {
+        answer = Script()(text, caption, buttons, icon);
+    } else {
+        QMessageBox box(ToQtIcon(icon), caption, text, QMessageBox::NoButton, parent);
+        box.addButton(QMessageBox::Ok);
+        if (buttons == MsgButtons::OkCancel) {
+            box.addButton(QMessageBox::Cancel);
+        }
+        box.setDefaultButton(QMessageBox::Ok);
+        answer = box.exec() == QMessageBox::Ok ? MsgResult::Ok : MsgResult::Cancel;
+    }
+    // Closing an OK-only box any way still means OK.
+    return buttons == MsgButtons::Ok ? MsgResult::Ok : answer;
+}

@@ -1,0 +1,15 @@
+// The one way the application runs a dialog modally. Tests install a runner that drives the
+// dialog's real widgets and returns its result, instead of entering a nested event loop.
+#pragma once
+
+#include <functional>
+
+class QDialog;
+
+// Runs `dialog` modally and returns its result (QDialog::Accepted or QDialog::Rejected).
+int RunModal(QDialog& dialog);
+
+// Replaces QDialog::exec (an empty function restores it). The runner receives the dialog after
+// it has been constructed and returns the result the dialog ended with.
+using ModalRunner = std::function<int(QDialog& dialog)>;
+void SetModalRunner(ModalRunner runner);

@@ -1,0 +1,225 @@
+#include "app/private_profile.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <climits>
+#include <optional>
+
+namespace {
+
+struct IniFile {
+    QList<QByteArray> lines;  // without their line ends
+    QByteArray lineEnd = "\n";
+    bool endsWithLineEnd = true;
+};
+
+// Reads the file; a missing file is an empty one. nullopt when it exists but cannot be read, so
+// a writer never replaces a file it could not see.
+std::optional<IniFile> Load(const QString& filePath) {
+    IniFile ini;
+    QFile file(filePath);
+    if (!file.exists()) {
+        return ini;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    const QByteArray text = file.readAll();
+    if (text.isEmpty()) {
+        return ini;
+    }
+    if (text.contains("\r\n")) {
+        ini.lineEnd = "\r\n";
+    }
+    ini.endsWithLineEnd = text.endsWith('\n');
+    ini.lines = text.split('\n');
+    if (ini.endsWithLineEnd) {
+        ini.lines.removeLast();
+    }
+    for (QByteArray& line : ini.lines) {
+        if (line.endsWith('\r')) {
+            line.chop(1);
+        }
+    }
+    return ini;
+}
+
+bool SameName(const QByteArray& a, const QString& b) {
+    return QString::fromUtf8(a).compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+// The section name of a "[name]" line, or nullopt for any other line.
+std::optional<QByteArray> SectionName(const QByteArray& line) {
+    const QByteArray trimmed = line.trimmed();
+    if (!trimmed.startsWith('[')) {
+        return std::nullopt;
+    }
+    const qsizetype close = trimmed.indexOf(']');
+    const QByteArray name = close < 0 ? trimmed.mid(1) : trimmed.mid(1, close - 1);
+    return name.trimmed();
+}
+
+// Index of the first line of `section` after its header, and the index one past its last line.
+struct Span {
+    qsizetype begin = -1;
+    qsizetype end = -1;
+};
+
+Span FindSection(const IniFile& ini, const QString& section) {
+    Span span;
+    for (qsizetype i = 0; i < ini.lines.size(); ++i) {
+        const auto name = SectionName(ini.lines[i]);
+        if (!name) {
+            continue;
+        }
+        if (span.begin >= 0) {
+            span.end = i;
+            return span;
+        }
+        if (SameName(*name, section)) {
+            span.begin = i + 1;
+        }
+    }
+    if (span.begin >= 0) {
+        span.end = ini.lines.size();
+    }
+    return span;
+}
+
+qsizetype FindKey(const IniFile& ini, Span span, const QString& key) {
+    for (qsizetype i = span.begin; i < span.end; ++i) {
+        const QByteArray& line = ini.lines[i];
+        const qsizetype equals = line.indexOf('=');
+        if (equals >= 0 && SameName(line.left(equals).trimmed(), key)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+std::optional<QByteArray> ReadValue(const QString& section, const QString& key,
+                                    const QString& filePath) {
+    const auto ini = Load(filePath);
+    if (!ini) {
+        return std::nullopt;
+    }
+    const Span span = FindSection(*ini, section);
+    if (span.begin < 0) {
+        return std::nullopt;
+    }
+    const qsizetype index = FindKey(*ini, span, key);
+    if (index < 0) {
+        return std::nullopt;
+    }
+    const QByteArray& line = ini->lines[index];
+    return line.mid(line.indexOf('=') + 1).trimmed();
+}
+
+int LeadingNumber(const QByteArray& text) {
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < text.size() && text[i] == '-') {
+        negative = true;
+        ++i;
+    }
+    long long value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1) {
+            value = static_cast<long long>(INT_MAX) + 1;
+        }
+    }
+    value = negative ? -value : value;
+    if (value > INT_MAX) {
+        return INT_MAX;
+    }
+    return static_cast<int>(value);
+}
+
+}  // namespace
+
+QString GetPrivateProfileString(const QString& section, const QString& key,
+                                const QString& defaultValue, const QString& filePath,
+                                int bufferSize) {
+    QByteArray value = ReadValue(section, key, filePath).value_or(defaultValue.toUtf8());
+    if (bufferSize > 0 && value.size() > bufferSize - 1) {
+        value.truncate(bufferSize - 1);
+    }
+    return QString::fromUtf8(value);
+}
+
+int GetPrivateProfileInt(const QString& section, const QString& key, int defaultValue,
+                         const QString& filePath) {
+    const auto value = ReadValue(section, key, filePath);
+    return value ? LeadingNumber(*value) : defaultValue;
+}
+
+QList<QByteArray> GetPrivateProfileSection(const QString& section, const QString& filePath,
+                                           int bufferSize) {
+    QList<QByteArray> result;
+    const auto ini = Load(filePath);
+    if (!ini) {
+        return result;
+    }
+    const Span span = FindSection(*ini, section);
+    qsizetype room = bufferSize > 0 ? bufferSize - 2 : -1;
+    for (qsizetype i = span.begin; i >= 0 && i < span.end; ++i) {
+        const QByteArray line = ini->lines[i].trimmed();
+        if (line.isEmpty()) {
+            continue;
+        }
+        if (room >= 0 && line.size() + 1 > room) {
+            if (room > 0) {
+                result.append(line.left(room));
+            }
+            break;
+        }
+        result.append(line);
+        if (room >= 0) {
+            room -= line.size() + 1;
+        }
+    }
+    return result;
+}
+
+bool WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
+                               const QString& filePath) {
+    auto ini = Load(filePath);
+    if (!ini) {
+        return false;
+    }
+    const QByteArray entry = key.trimmed().toUtf8() + '=' + value.toUtf8();
+    const Span span = FindSection(*ini, section);
+    if (span.begin < 0) {
+        ini->lines.append('[' + section.trimmed().toUtf8() + ']');
+        ini->lines.append(entry);
+    } else if (const qsizetype index = FindKey(*ini, span, key); index >= 0) {
+        ini->lines[index] = entry;
+    } else {
+        // After the section's last non-blank line, so the blank line before the next section
+        // stays where it was.
+        qsizetype insertAt = span.end;
+        while (insertAt > span.begin && ini->lines[insertAt - 1].trimmed().isEmpty()) {
+            --insertAt;
+        }
+        ini->lines.insert(insertAt, entry);
+    }
+
+    QByteArray text;
+    for (const QByteArray& line : ini->lines) {
+        text += line + ini->lineEnd;
+    }
+    // Unbuffered, so a short write shows in write()'s count instead of being lost in a flush at
+    // commit, which would rename a truncated file over the good one.
+    QSaveFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        return false;
+    }
+    if (file.write(text) != text.size()) {
+        file.cancelWriting();
+        file.commit();
+        return false;
+    }
+    return file.commit();
+}

@@ -1,0 +1,33 @@
+// Reading and writing INI files in the private-profile manner that setting.ini and rimso.ini
+// rely on: "[section]" lines, "key=value" lines, section and key names compared without regard
+// to case, surrounding blanks ignored. A write replaces or adds one key and keeps every other
+// line of the file as it was.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// The value of `key` in `section`, or `defaultValue` when the file, the section or the key is
+// missing. With `bufferSize` > 0 the result is cut to bufferSize - 1 bytes, as a caller's
+// fixed buffer would hold it.
+QString GetPrivateProfileString(const QString& section, const QString& key,
+                                const QString& defaultValue, const QString& filePath,
+                                int bufferSize = 0);
+
+// The leading decimal number (optional minus sign) of the value of `key`; `defaultValue` when the
+// key is missing, 0 when the value does not begin with a number.
+int GetPrivateProfileInt(const QString& section, const QString& key, int defaultValue,
+                         const QString& filePath);
+
+// The non-blank lines of `section`, blanks around each line removed, in file order. With
+// `bufferSize` > 0 only what fits into a buffer of that many bytes is returned, counting one
+// terminator per line and one for the list (the last line that does not fit whole is cut).
+QList<QByteArray> GetPrivateProfileSection(const QString& section, const QString& filePath,
+                                           int bufferSize = 0);
+
+// Sets `key` in `section` to `value`, adding the section and the key when missing. The new file
+// is written beside the old one and renamed over it, so a failed or interrupted write leaves the
+// old file whole. Returns false when the file could not be written.
+bool WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
+                               const QString& filePath);

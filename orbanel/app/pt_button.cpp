@@ -1,0 +1,93 @@
+#include "app/pt_button.h"
+
+#include "app/zandor_dlg.h"
+
+#include <velomux.h>
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QStyleHints>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+
+struct PadEntry {
+    int id;
+    int axis;
+    int direction;  // axis 7: tilt in the high four bits (1 up), pan in the low four (1 right)
+};
+
+constexpr std::array<PadEntry, 8> kPadTable{{
+    {IDC_PAD_UP_LEFT, PTZ_AXIS_BOTH, 0x10},
+    {IDC_PAD_UP, PTZ_AXIS_TILT, 1},
+    {IDC_PAD_UP_RIGHT, PTZ_AXIS_BOTH, 0x11},
+    {IDC_PAD_LEFT, PTZ_AXIS_PAN, 0},
+    {IDC_PAD_RIGHT, PTZ_AXIS_PAN, 1},
+    {IDC_PAD_DOWN_LEFT, PTZ_AXIS_BOTH, 0x00},
+    {IDC_PAD_DOWN, PTZ_AXIS_TILT, 0},
+    {IDC_PAD_DOWN_RIGHT, PTZ_AXIS_BOTH, 0x01},
+}};
+
+}  // namespace
+
+bool PadMotion(int buttonId, int* axis, int* direction) {
+    for (const PadEntry& entry : kPadTable) {
+        if (entry.id == buttonId) {
+            *axis = entry.axis;
+            *direction = entry.direction;
+            return true;
+        }
+    }
+    return false;
+}
+
+CPtButton::CPtButton(int nButtonID, CZandorDlg* pPanel, QWidget* parent)
+    : QPushButton(parent), m_nButtonID(nButtonID), m_pPanel(pPanel) {}
+
+bool CPtButton::IsSecondOfDoubleClick(const QMouseEvent* event) {
+    const QStyleHints* hints = QGuiApplication::styleHints();
+    const QPointF moved = event->position() - m_ptPress;
+    const bool second =
+        m_bFirstPress &&
+        event->timestamp() - m_nPressTime <
+            static_cast<quint64>(hints->mouseDoubleClickInterval()) &&
+        std::max(std::abs(moved.x()), std::abs(moved.y())) <= hints->mouseDoubleClickDistance();
+    // A third press starts a new pair, as the window system counts them.
+    m_bFirstPress = !second;
+    m_nPressTime = event->timestamp();
+    m_ptPress = event->position();
+    return second;
+}
+
+void CPtButton::mousePressEvent(QMouseEvent* event) {
+    QPushButton::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton || IsSecondOfDoubleClick(event)) {
+        return;
+    }
+    int axis = 0;
+    int direction = 0;
+    if (PadMotion(m_nButtonID, &axis, &direction)) {
+        m_pPanel->ReportLinkResult(PTZ_ActMotor(axis, direction));
+    }
+    m_pPanel->HidePresetMarker();
+}
+
+void CPtButton::mouseReleaseEvent(QMouseEvent* event) {
+    QPushButton::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    // Every release stops both axes, whatever the press started: the pad keeps no state that
+    // could go wrong, and the pointer may have left the button in between.
+    const int tilt = PTZ_StopMotor(PTZ_AXIS_TILT);
+    const int pan = PTZ_StopMotor(PTZ_AXIS_PAN);
+    m_pPanel->ReportLinkResult(tilt != PTZ_OK ? tilt : pan);
+}
+
+void CPtButton::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The press before this event has already been handled; the default would handle it again.
+    event->accept();
+}

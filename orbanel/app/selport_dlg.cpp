@@ -1,0 +1,120 @@
+#include "app/selport_dlg.h"
+
+#include "app/control_id.h"
+#include "app/dialog_units.h"
+#include "app/ip_address_ctrl.h"
+#include "app/message_box.h"
+#include "app/private_profile.h"
+#include "app/settings_file.h"
+
+#include <velomux.h>
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <arpa/inet.h>
+
+namespace {
+
+const QString kSection = QStringLiteral("CONNECTION");
+
+}  // namespace
+
+CSelportDlg::CSelportDlg(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("CONNECTION SELECT"));
+    setFixedSize(DluX(186), DluY(90));
+
+    m_pRs232c = new QRadioButton(QStringLiteral("RS-232C"), this);
+    SetControlId(m_pRs232c, IDC_SELPORT_RS232C);
+    PlaceControl(m_pRs232c, 10, 10, 60, 10);
+    m_pPortList = new QComboBox(this);
+    SetControlId(m_pPortList, IDC_SELPORT_PORT);
+    PlaceControl(m_pPortList, 22, 24, 70, 14);
+    m_pLan = new QRadioButton(QStringLiteral("LAN"), this);
+    SetControlId(m_pLan, IDC_SELPORT_LAN);
+    PlaceControl(m_pLan, 10, 46, 60, 10);
+    m_ipAddress = new CIpAddressCtrl(this);
+    SetControlId(m_ipAddress, IDC_SELPORT_ADDRESS);
+    PlaceControl(m_ipAddress, 22, 60, 100, 14);
+
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    SetControlId(ok, 1);
+    PlaceControl(ok, 129, 7, 50, 14);
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("CANCEL"), this);
+    SetControlId(cancel, 2);
+    PlaceControl(cancel, 129, 25, 50, 14);
+
+    connect(ok, &QPushButton::clicked, this, &CSelportDlg::OnOK);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_pRs232c, &QRadioButton::clicked, this, &CSelportDlg::OnRs232c);
+    connect(m_pLan, &QRadioButton::clicked, this, &CSelportDlg::OnLan);
+
+    OnInitDialog();
+}
+
+void CSelportDlg::OnInitDialog() {
+    for (int port = 1; port <= kPortCount; ++port) {
+        m_pPortList->addItem(QStringLiteral("COM%1").arg(port));
+    }
+    const QString file = SettingsFilePath();
+    const int port = GetPrivateProfileInt(kSection, QStringLiteral("COMMPORT"), 1, file);
+    m_pPortList->setCurrentIndex(port >= 1 && port <= kPortCount ? port - 1 : -1);
+
+    // Text that is not a dotted address shows as 255.255.255.255.
+    const QString address = GetPrivateProfileString(
+        kSection, QStringLiteral("IPADDR"), QString::fromLatin1(kDefaultHeadAddress), file, 32);
+    m_ipAddress->SetAddress(ntohl(inet_addr(address.toLatin1().constData())));
+
+    if (GetPrivateProfileInt(kSection, QStringLiteral("CONN"), 0, file) == 0) {
+        m_pRs232c->setChecked(true);
+        m_ipAddress->setEnabled(false);
+    } else {
+        m_pLan->setChecked(true);
+        m_pPortList->setEnabled(false);
+    }
+}
+
+void CSelportDlg::OnRs232c() {
+    m_pPortList->setEnabled(true);
+    m_ipAddress->setEnabled(false);
+}
+
+void CSelportDlg::OnLan() {
+    m_pPortList->setEnabled(false);
+    m_ipAddress->setEnabled(true);
+}
+
+void CSelportDlg::OnOK() {
+    if (m_pRs232c->isChecked()) {
+        const int port = m_pPortList->currentIndex() + 1;
+        if (PTZ_DevOpen(port) != PTZ_OK) {
+            ShowMessage(this, QStringLiteral("Can't open communication port"),
+                        QStringLiteral("open error"), MsgButtons::Ok, MsgIcon::Warning);
+            return;
+        }
+        const QString file = SettingsFilePath();
+        WritePrivateProfileString(kSection, QStringLiteral("CONN"), QStringLiteral("0"), file);
+        WritePrivateProfileString(kSection, QStringLiteral("COMMPORT"), QString::number(port),
+                                  file);
+        m_strConnection = QStringLiteral("COM%1").arg(port);
+    } else {
+        const auto fields = m_ipAddress->Fields();
+        const QString address = QStringLiteral("%1.%2.%3.%4")
+                                    .arg(fields[0])
+                                    .arg(fields[1])
+                                    .arg(fields[2])
+                                    .arg(fields[3]);
+        if (PTZ_LanOpen(address.toLatin1().constData(), PTZ_LAN_PORT) != PTZ_OK) {
+            ShowMessage(this, QStringLiteral("Can't connect"), QStringLiteral("connection error"),
+                        MsgButtons::Ok, MsgIcon::Warning);
+            return;
+        }
+        const QString file = SettingsFilePath();
+        WritePrivateProfileString(kSection, QStringLiteral("CONN"), QStringLiteral("1"), file);
+        WritePrivateProfileString(kSection, QStringLiteral("IPADDR"), address, file);
+        m_strConnection = address;
+    }
+    accept();
+}

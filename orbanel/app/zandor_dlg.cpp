@@ -1,0 +1,334 @@
+#include "app/zandor_dlg.h"
+
+#include "app/about_dlg.h"
+#include "app/arrow_bitmaps.h"
+#include "app/control_id.h"
+#include "app/dialog_units.h"
+#include "app/message_box.h"
+#include "app/modal_dialog.h"
+#include "app/pt_button.h"
+#include "app/selport_dlg.h"
+#include "app/settings_file.h"
+#include "app/speed_slider.h"
+#include "app/zandor_icon.h"
+#include "settings/param_memory.h"
+
+#include <velomux.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+constexpr char kAppTitle[] = "Orbanel";
+constexpr int kJoystickPollMs = 33;
+constexpr int kSysCommandAbout = 0x10;
+
+// The pad in the order its buttons are set up, with the arrow each shows.
+struct PadPlace {
+    int id;
+    PadArrow arrow;
+    int x;
+    int y;
+};
+constexpr std::array<PadPlace, 8> kPad{{
+    {IDC_PAD_UP, PadArrow::Up, 46, 166},
+    {IDC_PAD_UP_RIGHT, PadArrow::UpRight, 85, 166},
+    {IDC_PAD_UP_LEFT, PadArrow::UpLeft, 7, 166},
+    {IDC_PAD_DOWN, PadArrow::Down, 46, 224},
+    {IDC_PAD_DOWN_RIGHT, PadArrow::DownRight, 85, 224},
+    {IDC_PAD_DOWN_LEFT, PadArrow::DownLeft, 7, 224},
+    {IDC_PAD_RIGHT, PadArrow::Right, 85, 195},
+    {IDC_PAD_LEFT, PadArrow::Left, 7, 195},
+}};
+
+}  // namespace
+
+CZandorDlg::CZandorDlg(QWidget* parent) : QDialog(parent) {
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("Zandor"));
+    QFont panelFont = font();
+    panelFont.setPointSize(9);
+    setFont(panelFont);
+    setFixedSize(DluX(334), DluY(269));
+    CreateControls();
+    OnInitDialog();
+}
+
+CZandorDlg::~CZandorDlg() = default;
+
+QPushButton* CZandorDlg::AddButton(int id, const QString& caption, int x, int y, int width,
+                                   int height) {
+    auto* button = new QPushButton(caption, this);
+    SetControlId(button, id);
+    PlaceControl(button, x, y, width, height);
+    return button;
+}
+
+void CZandorDlg::CreateControls() {
+    AddButton(IDC_CONNECT, QStringLiteral("CONNECT"), 7, 7, 50, 25);
+    AddButton(IDC_DISCONNECT, QStringLiteral("DISCONNECT"), 109, 7, 50, 25)->setEnabled(false);
+
+    // The preset buttons sit on the marker's pixel grid, so that the four 3-pixel bars frame
+    // each of them exactly.
+    for (int n = 1; n <= kPresetCount; ++n) {
+        auto* button = new QPushButton(QString::number(n), this);
+        SetControlId(button, kPresetButtonIds[static_cast<size_t>(n - 1)]);
+        const int column = (n - 1) % 4;
+        const int row = (n - 1) / 4;
+        button->setGeometry(9 + 69 * column + 3, 66 + 44 * row + 3, 60, 37);
+        button->setEnabled(false);
+    }
+
+    AddButton(IDC_HOME, QStringLiteral("HOME"), 46, 195, 34, 25)->setEnabled(false);
+    AddButton(IDC_AUTO_PILOT_RUN, QStringLiteral("AUTO\nPILOT"), 124, 166, 35, 25)
+        ->setEnabled(false);
+    AddButton(IDC_RESET, QStringLiteral("RESET"), 124, 224, 35, 25)->setEnabled(false);
+
+    m_sliderPanSpeed = new CSpeedSlider(this);
+    SetControlId(m_sliderPanSpeed, IDC_PAN_SPEED);
+    PlaceControl(m_sliderPanSpeed, 233, 33, 87, 19);
+    m_sliderTiltSpeed = new CSpeedSlider(this);
+    SetControlId(m_sliderTiltSpeed, IDC_TILT_SPEED);
+    PlaceControl(m_sliderTiltSpeed, 233, 78, 87, 20);
+    for (CSpeedSlider* slider : {m_sliderPanSpeed, m_sliderTiltSpeed}) {
+        slider->setEnabled(false);
+    }
+
+    auto addLabel = [this](const QString& text, int x, int y, int width) {
+        auto* label = new QLabel(text, this);
+        PlaceControl(label, x, y, width, 8);
+        return label;
+    };
+    addLabel(QStringLiteral("PAN SPEED"), 193, 39, 40);
+    addLabel(QStringLiteral("TILT SPEED"), 193, 84, 40);
+    constexpr std::array<int, 4> kTickX{240, 264, 287, 311};
+    for (int level = 1; level <= 4; ++level) {
+        addLabel(QString::number(level), kTickX[static_cast<size_t>(level - 1)], 59, 8);
+        addLabel(QString::number(level), kTickX[static_cast<size_t>(level - 1)], 102, 8);
+    }
+
+    m_pSynchronize = new QCheckBox(QStringLiteral("PAN-TILT SYNCHRONIZE"), this);
+    SetControlId(m_pSynchronize, IDC_SYNCHRONIZE);
+    PlaceControl(m_pSynchronize, 194, 125, 93, 10);
+    m_pSynchronize->setEnabled(false);
+
+    auto* group = new QGroupBox(QStringLiteral("SETTING"), this);
+    PlaceControl(group, 191, 147, 136, 80);
+    AddButton(IDC_PRESET, QStringLiteral("PRESET"), 202, 160, 50, 25)->setEnabled(false);
+    AddButton(IDC_AUTO_PILOT, QStringLiteral("AUTO PILOT"), 266, 160, 50, 25)->setEnabled(false);
+    AddButton(IDC_JOYSTICK, QStringLiteral("JOY STICK"), 202, 190, 50, 25)->setEnabled(false);
+    AddButton(IDC_OTHER, QStringLiteral("OTHER"), 266, 190, 50, 25)->setEnabled(false);
+    AddButton(IDC_EXIT, QStringLiteral("EXIT"), 277, 237, 50, 25);
+
+    m_pLinkStatus = new QLabel(this);
+    m_pLinkStatus->setObjectName(QStringLiteral("linkStatus"));
+    m_pLinkStatus->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
+    m_pLinkStatus->setAlignment(Qt::AlignCenter);
+    PlaceControl(m_pLinkStatus, 164, 240, 108, 12);
+
+    // The marker: four pictures of one red bitmap, each cut to its bar.
+    m_bmpMarker = QPixmap(66, 44);
+    m_bmpMarker.fill(Qt::red);
+    constexpr std::array<int, 4> kMarkerIds{IDC_MARKER_TOP, IDC_MARKER_BOTTOM, IDC_MARKER_LEFT,
+                                            IDC_MARKER_RIGHT};
+    constexpr std::array<int, 4> kMarkerX{164, 207, 247, 289};
+    for (size_t i = 0; i < m_pMarkerBar.size(); ++i) {
+        auto* bar = new QLabel(this);
+        SetControlId(bar, kMarkerIds[i]);
+        bar->setPixmap(m_bmpMarker);
+        bar->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        PlaceControl(bar, kMarkerX[i], 7, 38, 29);
+        bar->hide();
+        m_pMarkerBar[i] = bar;
+    }
+
+    connect(FindControl<QPushButton>(this, IDC_CONNECT), &QPushButton::clicked, this,
+            &CZandorDlg::OnConnect);
+    connect(FindControl<QPushButton>(this, IDC_DISCONNECT), &QPushButton::clicked, this,
+            &CZandorDlg::OnDisconnect);
+    connect(FindControl<QPushButton>(this, IDC_EXIT), &QPushButton::clicked, this,
+            &QDialog::reject);
+    connect(m_sliderPanSpeed, &CSpeedSlider::releasedCapture, this,
+            &CZandorDlg::OnPanSpeedReleased);
+    connect(m_sliderTiltSpeed, &CSpeedSlider::releasedCapture, this,
+            &CZandorDlg::OnTiltSpeedReleased);
+    connect(FindControl<QPushButton>(this, IDC_HOME), &QPushButton::clicked, this,
+            &CZandorDlg::OnHome);
+    for (int n = 1; n <= kPresetCount; ++n) {
+        connect(FindControl<QPushButton>(this, kPresetButtonIds[static_cast<size_t>(n - 1)]),
+                &QPushButton::clicked, this, [this, n] { OnPresetButton(n); });
+    }
+    connect(FindControl<QPushButton>(this, IDC_AUTO_PILOT_RUN), &QPushButton::clicked, this,
+            &CZandorDlg::OnAutoPilotRun);
+    connect(FindControl<QPushButton>(this, IDC_RESET), &QPushButton::clicked, this,
+            &CZandorDlg::OnReset);
+    connect(m_pSynchronize, &QCheckBox::clicked, this, &CZandorDlg::OnSynchronize);
+    connect(FindControl<QPushButton>(this, IDC_PRESET), &QPushButton::clicked, this,
+            &CZandorDlg::OnPreset);
+    connect(FindControl<QPushButton>(this, IDC_AUTO_PILOT), &QPushButton::clicked, this,
+            &CZandorDlg::OnAutoPilot);
+    connect(FindControl<QPushButton>(this, IDC_OTHER), &QPushButton::clicked, this,
+            &CZandorDlg::OnOther);
+    connect(FindControl<QPushButton>(this, IDC_JOYSTICK), &QPushButton::clicked, this,
+            &CZandorDlg::OnJoystick);
+    connect(&m_joyTimer, &QTimer::timeout, this, &CZandorDlg::PollJoystick);
+}
+
+void CZandorDlg::OnInitDialog() {
+    // The version entry that the window's system menu carries elsewhere is offered as the
+    // panel's context menu.
+    auto* about = new QAction(QString::fromUtf8("バージョン情報 Zandor(&A)..."), this);
+    connect(about, &QAction::triggered, this, [this] { OnSysCommand(kSysCommandAbout); });
+    addAction(about);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    setWindowIcon(MakeZandorIcon());
+    setWindowTitle(QString::fromLatin1(kAppTitle));
+    m_strAppDir = QCoreApplication::applicationDirPath();
+    EnsureSettingsFolder();
+
+    for (size_t i = 0; i < kPad.size(); ++i) {
+        const PadPlace& place = kPad[i];
+        m_bmpArrow[i] = MakeArrowBitmap(place.arrow);
+        auto* button = new CPtButton(place.id, this, this);
+        SetControlId(button, place.id);
+        PlaceControl(button, place.x, place.y, 34, 25);
+        button->setIcon(QIcon(m_bmpArrow[i]));
+        button->setIconSize(m_bmpArrow[i].size());
+        button->setEnabled(false);
+        m_pPtButton[i] = button;
+    }
+
+    for (CSpeedSlider* slider : {m_sliderPanSpeed, m_sliderTiltSpeed}) {
+        slider->setRange(1, 4);
+        slider->setTickInterval(1);
+    }
+
+    m_bJoystick = InitJoystickDevice() == 0 ? 1 : 0;
+}
+
+QSlider* CZandorDlg::PanSpeedSlider() const {
+    return m_sliderPanSpeed;
+}
+
+QSlider* CZandorDlg::TiltSpeedSlider() const {
+    return m_sliderTiltSpeed;
+}
+
+void CZandorDlg::SetControlsEnabled(bool enabled) {
+    for (int id : kConnectedControlIds) {
+        if (QWidget* control = FindControlWidget(this, id)) {
+            control->setEnabled(enabled);
+        }
+    }
+}
+
+void CZandorDlg::OnConnect() {
+    CSelportDlg selport(this);
+    if (RunModal(selport) != QDialog::Accepted) {
+        return;
+    }
+    if (ReadHeadState() == 0) {
+        ShowMessage(this, QStringLiteral("No response"), QString::fromLatin1(kAppTitle),
+                    MsgButtons::Ok, MsgIcon::Warning);
+        PTZ_DevClose();
+        return;
+    }
+    SetControlsEnabled(true);
+    FindControlWidget(this, IDC_CONNECT)->setEnabled(false);
+    m_bConnected = true;
+    ReportLinkResult(PTZ_OK);
+    setWindowTitle(QString::fromLatin1(kAppTitle) + QLatin1Char('-') +
+                   selport.ConnectionDescription());
+    m_nAutoPilotMode = 0;
+    if (m_bJoystick == 1) {
+        FindControlWidget(this, IDC_JOYSTICK)->setEnabled(true);
+        m_nPanJoyState = -1;
+        m_nTiltJoyState = -1;
+        std::fill(std::begin(m_nJoyButtonState), std::end(m_nJoyButtonState), 0);
+        LoadJoystickAssignments();
+        m_joyTimer.start(kJoystickPollMs);
+    }
+}
+
+void CZandorDlg::OnDisconnect() {
+    PTZ_DevClose();
+    SetControlsEnabled(false);
+    FindControlWidget(this, IDC_JOYSTICK)->setEnabled(false);
+    setWindowTitle(QString::fromLatin1(kAppTitle));
+    FindControlWidget(this, IDC_CONNECT)->setEnabled(true);
+    m_bConnected = false;
+    if (m_bJoystick == 1) {
+        m_joyTimer.stop();
+    }
+    HidePresetMarker();
+    // A notice about a link that is gone would only mislead.
+    ReportLinkResult(PTZ_OK);
+}
+
+int CZandorDlg::ReadHeadState() {
+    int32_t level = 0;
+    if (PTZ_GetMotorSpeed(PTZ_AXIS_PAN, &level) != PTZ_OK) {
+        return 0;
+    }
+    m_sliderPanSpeed->setValue(level);
+    if (PTZ_GetMotorSpeed(PTZ_AXIS_TILT, &level) != PTZ_OK) {
+        return 0;
+    }
+    m_sliderTiltSpeed->setValue(level);
+    int32_t mode = 0;
+    if (PTZ_GetPanTiltSyncMode(&mode) != PTZ_OK) {
+        return 0;
+    }
+    m_pSynchronize->setChecked(mode != 0);
+    UpdatePresetCaptions();
+    return 1;
+}
+
+void CZandorDlg::UpdatePresetCaptions() {
+    // A failed read leaves the table zeroed, so the buttons then show their numbers alone
+    // rather than labels that are no longer known.
+    const MemRead table = ReadRegion(kPresetLabelTable);
+    for (int n = 1; n <= kPresetCount; ++n) {
+        const auto record =
+            std::span<const uint8_t>(table.bytes)
+                .subspan(static_cast<size_t>(kPresetLabelWidth * n), kPresetLabelWidth);
+        const QString label = DecodeText(record);
+        const QString caption =
+            label.isEmpty() ? QString::number(n) : QStringLiteral("%1\n%2").arg(n).arg(label);
+        FindControl<QPushButton>(this, kPresetButtonIds[static_cast<size_t>(n - 1)])
+            ->setText(caption);
+    }
+}
+
+void CZandorDlg::ReportLinkResult(int result) {
+    m_pLinkStatus->setText(result == PTZ_OK ? QString() : QString::fromLatin1(kNoAnswerText));
+}
+
+void CZandorDlg::OnSysCommand(int command) {
+    if ((command & 0xFFF0) == kSysCommandAbout) {
+        CAboutDlg about(this);
+        RunModal(about);
+    }
+}
+
+void CZandorDlg::keyPressEvent(QKeyEvent* event) {
+    // Enter anywhere but on a push button is the dialog's OK command, which ends the panel.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+        qobject_cast<QPushButton*>(focusWidget()) == nullptr) {
+        accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,75 @@
+// The panel's command buttons and the preset marker.
+#include "app/control_id.h"
+#include "app/message_box.h"
+#include "app/speed_slider.h"
+#include "app/zandor_dlg.h"
+
+#include <velomux.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+void CZandorDlg::OnPanSpeedReleased() {
+    ReportLinkResult(PTZ_SetMotorSpeed(PTZ_AXIS_PAN, m_sliderPanSpeed->value()));
+}
+
+void CZandorDlg::OnTiltSpeedReleased() {
+    ReportLinkResult(PTZ_SetMotorSpeed(PTZ_AXIS_TILT, m_sliderTiltSpeed->value()));
+}
+
+void CZandorDlg::OnHome() {
+    ReportLinkResult(PTZ_MoveUserHP());
+    HidePresetMarker();
+}
+
+void CZandorDlg::OnPresetButton(int preset) {
+    ReportLinkResult(PTZ_MovePresetPos(preset));
+    // The marker shows what was asked for, also when the head refused it.
+    ShowPresetMarker(preset);
+}
+
+void CZandorDlg::OnAutoPilotRun() {
+    m_nAutoPilotMode = m_nAutoPilotMode == 2 ? 0 : 2;
+    ReportLinkResult(PTZ_ExecAutoPan(m_nAutoPilotMode, 0, 0));
+}
+
+void CZandorDlg::OnReset() {
+    if (ShowMessage(this, QStringLiteral("RESET PAN,TILT. ARE YOU OK?"), QStringLiteral("RESET"),
+                    MsgButtons::OkCancel, MsgIcon::Question) != MsgResult::Ok) {
+        return;
+    }
+    // Both axes are asked to search home even if the first did not answer.
+    const int pan = PTZ_ExecMotorHP(PTZ_AXIS_PAN);
+    const int tilt = PTZ_ExecMotorHP(PTZ_AXIS_TILT);
+    ReportLinkResult(pan != PTZ_OK ? pan : tilt);
+}
+
+void CZandorDlg::OnSynchronize() {
+    ReportLinkResult(PTZ_SetPanTiltSyncMode(m_pSynchronize->isChecked() ? 1 : 0));
+}
+
+void CZandorDlg::ShowPresetMarker(int preset) {
+    if (preset < 1 || preset > 16) {
+        return;
+    }
+    HidePresetMarker();
+    const int column = (preset - 1) % 4;
+    const int row = (preset - 1) / 4;
+    const int x = 9 + 69 * column;
+    const int y = 66 + 44 * row;
+    m_pMarkerBar[0]->setGeometry(x, y, 66, 3);
+    m_pMarkerBar[1]->setGeometry(x, y + 40, 66, 3);
+    m_pMarkerBar[2]->setGeometry(x, y, 3, 40);
+    m_pMarkerBar[3]->setGeometry(x + 63, y, 3, 40);
+    for (QLabel* bar : m_pMarkerBar) {
+        bar->raise();
+        bar->show();
+    }
+}
+
+void CZandorDlg::HidePresetMarker() {
+    for (QLabel* bar : m_pMarkerBar) {
+        bar->hide();
+    }
+}

@@ -1,0 +1,18 @@
+// The head's auto pilot program table: sixteen lines of three bytes, stored where they stand
+// (an empty line between used ones stays there), with no header, count or checksum.
+#pragma once
+
+#include "settings/param_memory.h"
+
+#include <cstdint>
+
+struct AutoPilotLine {
+    uint8_t preset;  // 0: empty line; 1..16: the preset to go to
+    uint8_t wait;    // seconds
+    uint8_t speed;   // speed level 1..4 on a line with a preset
+};
+
+inline constexpr int kAutoPilotLineCount = 16;
+inline constexpr int kAutoPilotLineSize = 3;
+static_assert(sizeof(AutoPilotLine) == kAutoPilotLineSize);
+static_assert(kAutoPilotLineCount * kAutoPilotLineSize == kAutoPilotTable.length);

@@ -1,0 +1,45 @@
+// The stored joystick assignment: what each of the axes X, Y, Z and the buttons 1 to 12 does,
+// kept as fifteen codes in section JOYSTICK of setting.ini. A code is the position of its text
+// in the assignment dialog's list.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Axis functions.
+enum : int {
+    kAxisFuncNone = 0,
+    kAxisFuncPanControl = 1,
+    kAxisFuncTiltControl = 2,
+};
+
+// Button functions.
+enum : int {
+    kButtonFuncNone = 0,
+    kButtonFuncPanSpeed1 = 1,
+    kButtonFuncPanSpeed4 = 4,
+    kButtonFuncTiltSpeed1 = 5,
+    kButtonFuncTiltSpeed4 = 8,
+    kButtonFuncHomePosition = 9,
+    kButtonFuncPreset1 = 10,
+    kButtonFuncPreset8 = 17,
+};
+
+// The fifteen codes in storage order: the axes X, Y, Z, then buttons 1 to 12.
+inline constexpr int kJoyAssignmentCount = 15;
+inline constexpr int kJoyFirstButtonSlot = 3;
+
+// The key of slot `slot` (0..14) in section JOYSTICK: AXIS_X_FUNC ... BUTTON_12_FUNC.
+QString JoyAssignmentKey(int slot);
+// What a slot does while its key is missing: X pans, Y tilts, Z does nothing, and button n has
+// function n.
+int JoyAssignmentDefault(int slot);
+// The slot's code as stored in `settingsFile`, read with the profile integer rules: the default
+// when the file, the section or the key is missing. The code is not checked against its range.
+int ReadJoyAssignment(int slot, const QString& settingsFile);
+// Stores `code` for the slot as decimal text. False when the file could not be written.
+bool WriteJoyAssignment(int slot, int code, const QString& settingsFile);
+
+// The list texts in code order.
+const QStringList& AxisFuncTexts();
+const QStringList& ButtonFuncTexts();

@@ -1,0 +1,112 @@
+#include "joystick/joystick_dlg.h"
+
+#include "app/control_id.h"
+#include "app/dialog_units.h"
+#include "app/settings_file.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kRowHeight = 22;
+
+// A drop-down box with an edit field whose list keeps the code order.
+QComboBox* MakeFuncBox(QWidget* parent, int id, const QStringList& texts) {
+    auto* box = new QComboBox(parent);
+    SetControlId(box, id);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    // Typing must not complete into a list entry: only a picked entry is a selection.
+    box->setCompleter(nullptr);
+    box->addItems(texts);
+    box->setMaxVisibleItems(static_cast<int>(texts.size()));
+    // Text typed into the field is no list entry, so the box then has no selection; the text
+    // stays as typed.
+    QObject::connect(box->lineEdit(), &QLineEdit::textEdited, box, [box](const QString& text) {
+        if (box->currentIndex() < 0) {
+            return;
+        }
+        const int cursor = box->lineEdit()->cursorPosition();
+        box->setCurrentIndex(-1);
+        box->setEditText(text);
+        box->lineEdit()->setCursorPosition(cursor);
+    });
+    return box;
+}
+
+}  // namespace
+
+CJoystickDlg::CJoystickDlg(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("JOY STICK"));
+    QFont dialogFont = font();
+    dialogFont.setPointSize(8);
+    setFont(dialogFont);
+    setFixedSize(DluX(467), DluY(190));
+    CreateControls();
+    OnInitDialog();
+}
+
+void CJoystickDlg::CreateControls() {
+    auto addLabel = [this](const QString& text, int x, int y, int width) {
+        auto* label = new QLabel(text, this);
+        PlaceControl(label, x, y + 3, width, 8);
+    };
+
+    auto* axisGroup = new QGroupBox(QStringLiteral("AXIS FUNCTION"), this);
+    PlaceControl(axisGroup, 7, 7, 134, 82);
+    for (int slot = 0; slot < kJoyFirstButtonSlot; ++slot) {
+        const int y = 22 + kRowHeight * slot;
+        addLabel(QStringLiteral("%1 AXIS").arg(QLatin1Char("XYZ"[slot])), 16, y, 34);
+        m_pFuncBox[static_cast<size_t>(slot)] =
+            MakeFuncBox(this, IDC_JOY_X_AXIS + slot, AxisFuncTexts());
+        PlaceControl(m_pFuncBox[static_cast<size_t>(slot)], 52, y, 80, 14);
+    }
+
+    auto* buttonGroup = new QGroupBox(QStringLiteral("BUTTON FUNCTION"), this);
+    PlaceControl(buttonGroup, 149, 7, 311, 148);
+    for (int button = 1; button <= kJoyAssignmentCount - kJoyFirstButtonSlot; ++button) {
+        const int column = (button - 1) / 6;
+        const int x = 158 + 152 * column;
+        const int y = 22 + kRowHeight * ((button - 1) % 6);
+        addLabel(QStringLiteral("BUTTON %1").arg(button), x, y, 40);
+        const int slot = kJoyFirstButtonSlot + button - 1;
+        m_pFuncBox[static_cast<size_t>(slot)] =
+            MakeFuncBox(this, IDC_JOY_X_AXIS + slot, ButtonFuncTexts());
+        PlaceControl(m_pFuncBox[static_cast<size_t>(slot)], x + 42, y, 96, 14);
+    }
+
+    auto* set = new QPushButton(QStringLiteral("SET"), this);
+    SetControlId(set, IDC_JOY_SET);
+    PlaceControl(set, 350, 165, 50, 16);
+    auto* exit = new QPushButton(QStringLiteral("EXIT"), this);
+    SetControlId(exit, 2);
+    PlaceControl(exit, 410, 165, 50, 16);
+    // Enter in a box's edit field must neither store nor close.
+    for (QPushButton* button : {set, exit}) {
+        button->setAutoDefault(false);
+    }
+
+    connect(set, &QPushButton::clicked, this, &CJoystickDlg::OnSet);
+    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void CJoystickDlg::OnInitDialog() {
+    const QString file = SettingsFilePath();
+    for (int slot = 0; slot < kJoyAssignmentCount; ++slot) {
+        QComboBox* box = m_pFuncBox[static_cast<size_t>(slot)];
+        const int code = ReadJoyAssignment(slot, file);
+        // A stored code that names no list entry leaves the box without a selection.
+        box->setCurrentIndex(code >= 0 && code < box->count() ? code : -1);
+    }
+}
+
+void CJoystickDlg::OnSet() {
+    const QString file = SettingsFilePath();
+    for (int slot = 0; slot < kJoyAssignmentCount; ++slot) {
+        WriteJoyAssignment(slot, m_pFuncBox[static_cast<size_t>(slot)]->currentIndex(), file);
+    }
+}

@@ -1,0 +1,131 @@
+#include "presets/preset_dlg.h"
+
+#include "app/control_id.h"
+#include "app/dialog_units.h"
+#include "app/message_box.h"
+#include "app/modal_dialog.h"
+#include "app/zandor_dlg.h"
+#include "presets/preset_reg_dlg.h"
+#include "settings/param_memory.h"
+
+#include <velomux.h>
+
+#include <QGroupBox>
+#include <QPushButton>
+
+namespace {
+
+const QString kPresetCaption = QStringLiteral("PRESET");
+const QString kHomeCaption = QStringLiteral("HOME POSITION");
+
+// Template geometry in dialog units: four rows of four preset groups, the home position group
+// below them, EXIT in the lower right corner.
+constexpr int kGroupX = 7;
+constexpr int kGroupY = 7;
+constexpr int kGroupWidth = 64;
+constexpr int kGroupHeight = 34;
+constexpr int kGroupPitchX = 68;
+constexpr int kGroupPitchY = 38;
+
+}  // namespace
+
+CPresetDlg::CPresetDlg(CZandorDlg* pParent) : QDialog(pParent), m_pParent(pParent) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(kPresetCaption);
+    setFixedSize(DluX(2 * kGroupX + 3 * kGroupPitchX + kGroupWidth),
+                 DluY(kGroupY + 5 * kGroupPitchY + 4));
+    CreateControls();
+}
+
+void CPresetDlg::CreateControls() {
+    auto addPair = [this](const QString& title, int x, int y, int setId) {
+        auto* group = new QGroupBox(title, this);
+        PlaceControl(group, x, y, kGroupWidth, kGroupHeight);
+        auto addButton = [this](const QString& text, int id, int bx, int by) {
+            auto* button = new QPushButton(text, this);
+            SetControlId(button, id);
+            PlaceControl(button, bx, by, 26, 14);
+            button->setAutoDefault(false);
+            return button;
+        };
+        return std::pair{addButton(QStringLiteral("SET"), setId, x + 5, y + 13),
+                         addButton(QStringLiteral("CLEAR"), setId + 1, x + 33, y + 13)};
+    };
+
+    for (int n = 1; n <= kPresetCount; ++n) {
+        const int x = kGroupX + kGroupPitchX * ((n - 1) % 4);
+        const int y = kGroupY + kGroupPitchY * ((n - 1) / 4);
+        auto [set, clear] = addPair(QStringLiteral("PRESET %1").arg(n), x, y, PresetSetId(n));
+        connect(set, &QPushButton::clicked, this, [this, n] { OnSetPreset(n); });
+        connect(clear, &QPushButton::clicked, this, [this, n] { OnClearPreset(n); });
+    }
+
+    auto [setHome, clearHome] = addPair(QStringLiteral("HOME POSITION"), kGroupX,
+                                        kGroupY + 4 * kGroupPitchY, IDC_HOME_POSITION_SET);
+    connect(setHome, &QPushButton::clicked, this, &CPresetDlg::OnSetHomePosition);
+    connect(clearHome, &QPushButton::clicked, this, &CPresetDlg::OnClearHomePosition);
+
+    auto* exit = new QPushButton(QStringLiteral("EXIT"), this);
+    SetControlId(exit, IDC_EXIT);
+    PlaceControl(exit, kGroupX + 3 * kGroupPitchX + kGroupWidth - 50,
+                 kGroupY + 4 * kGroupPitchY + kGroupHeight - 14, 50, 14);
+    exit->setAutoDefault(false);
+    connect(exit, &QPushButton::clicked, this, &CPresetDlg::reject);
+}
+
+void CPresetDlg::OnSetPreset(int preset) {
+    CPresetRegDlg label(this);
+    if (RunModal(label) != QDialog::Accepted) {
+        return;
+    }
+    const int result = MemWrite(PTZ_SetPresetPos(preset, 1))
+                           .Text(PresetLabelRecord(preset), label.m_strLabel)
+                           .Commit();
+    ShowResult(result, QStringLiteral("SET PRESET."));
+}
+
+void CPresetDlg::OnClearPreset(int preset) {
+    if (ShowMessage(this, QStringLiteral("CLEAR PRESET POSITION. ARE YOU OK?"), kPresetCaption,
+                    MsgButtons::OkCancel, MsgIcon::Question) != MsgResult::Ok) {
+        return;
+    }
+    const int result =
+        MemWrite(PTZ_SetPresetPos(preset, 0)).Text(PresetLabelRecord(preset), QString()).Commit();
+    ShowResult(result, QStringLiteral("CLEAR PRESET."));
+}
+
+void CPresetDlg::OnSetHomePosition() {
+    if (ShowMessage(this, QStringLiteral("SET HOME POSITION. ARE YOU OK?"), kHomeCaption,
+                    MsgButtons::OkCancel, MsgIcon::Question) != MsgResult::Ok) {
+        return;
+    }
+    // No confirmation follows, so a head that did not answer is shown on the panel.
+    m_pParent->ReportLinkResult(PTZ_SetUserHP(1));
+}
+
+void CPresetDlg::OnClearHomePosition() {
+    if (ShowMessage(this, QStringLiteral("CLEAR HOME POSITION. ARE YOU OK?"), kHomeCaption,
+                    MsgButtons::OkCancel, MsgIcon::Question) != MsgResult::Ok) {
+        return;
+    }
+    m_pParent->ReportLinkResult(PTZ_SetUserHP(0));
+}
+
+void CPresetDlg::ShowResult(int result, const QString& confirmation) {
+    if (result == PTZ_OK) {
+        ShowMessage(this, confirmation, kPresetCaption);
+    } else {
+        ShowMessage(this, QStringLiteral("COMMUNICATION ERROR!"), kPresetCaption, MsgButtons::Ok,
+                    MsgIcon::Warning);
+    }
+}
+
+void CPresetDlg::reject() {
+    if (QWidget* preset = FindControlWidget(m_pParent, IDC_PRESET)) {
+        preset->setEnabled(true);
+    }
+    m_pParent->m_pPresetDlg = nullptr;
+    m_pParent->UpdatePresetCaptions();
+    // Hides the window; WA_DeleteOnClose then deletes the dialog.
+    QDialog::reject();
+}

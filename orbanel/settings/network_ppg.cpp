@@ -1,0 +1,126 @@
+#include "settings/network_ppg.h"
+
+#include "app/control_id.h"
+#include "app/ip_address_ctrl.h"
+#include "settings/digit_edit.h"
+#include "settings/page_message.h"
+#include "settings/param_memory.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <optional>
+
+namespace {
+
+constexpr int kAddressBytes = 4;
+
+QPushButton* AddButton(QWidget* parent, int id, const QString& caption) {
+    auto* button = new QPushButton(caption, parent);
+    SetControlId(button, id);
+    return button;
+}
+
+// The unit number's low 12 bits, kept while reading, so any length of digits gives the same
+// bits as the whole number would. nullopt for text that is not a number.
+std::optional<uint32_t> UnitNumberLowBits(const QString& text) {
+    if (text.isEmpty()) {
+        return std::nullopt;
+    }
+    uint32_t bits = 0;
+    for (QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+            return std::nullopt;
+        }
+        bits = (bits * 10u + static_cast<uint32_t>(c.unicode() - u'0')) & 0xFFFu;
+    }
+    return bits;
+}
+
+}  // namespace
+
+std::array<uint8_t, 6> MacAddressForUnit(uint32_t unitNumber) {
+    return {kMacVendorPrefix[0],
+            kMacVendorPrefix[1],
+            kMacVendorPrefix[2],
+            0x01,
+            static_cast<uint8_t>((unitNumber >> 8) & 0x0F),
+            static_cast<uint8_t>(unitNumber & 0xFF)};
+}
+
+CNetworkPpg::CNetworkPpg(CZandorDlg* panel)
+    : CPropertyPage(106, QStringLiteral("NETWORK")), m_pPanel(panel) {
+    CreateControls();
+}
+
+void CNetworkPpg::CreateControls() {
+    auto* layout = new QGridLayout(this);
+    constexpr std::array<const char*, 3> kNames{"IP ADDRESS", "SUBNET MASK", "DEFAULT GATEWAY"};
+    constexpr std::array<int, 3> kIds{IDC_NETWORK_IP_ADDRESS, IDC_NETWORK_SUBNET_MASK,
+                                      IDC_NETWORK_GATEWAY};
+    for (size_t i = 0; i < m_pAddress.size(); ++i) {
+        const int row = static_cast<int>(i);
+        layout->addWidget(new QLabel(QString::fromLatin1(kNames[i]), this), row, 0);
+        auto* address = new CIpAddressCtrl(this);
+        SetControlId(address, kIds[i]);
+        address->setFixedWidth(180);
+        layout->addWidget(address, row, 1);
+        m_pAddress[i] = address;
+    }
+    auto* set = AddButton(this, IDC_NETWORK_SET, QStringLiteral("SET"));
+    layout->addWidget(set, 3, 1, Qt::AlignRight);
+
+    // The MAC address is set once per head at the factory: these controls are never shown.
+    auto* macRow = new QHBoxLayout;
+    m_pUnitNumber = CreateDigitEdit(this, IDC_NETWORK_UNIT_NUMBER);
+    auto* unitLabel = new QLabel(QStringLiteral("号機"), this);
+    SetControlId(unitLabel, IDC_NETWORK_UNIT_LABEL);
+    auto* setMac = AddButton(this, IDC_NETWORK_SET_MAC, QStringLiteral("SET MAC"));
+    for (QWidget* hidden : std::initializer_list<QWidget*>{m_pUnitNumber, unitLabel, setMac}) {
+        hidden->hide();
+        macRow->addWidget(hidden);
+    }
+    layout->addLayout(macRow, 4, 0, 1, 2);
+    layout->setRowStretch(5, 1);
+
+    connect(set, &QPushButton::clicked, this, &CNetworkPpg::OnSet);
+    connect(setMac, &QPushButton::clicked, this, &CNetworkPpg::OnSetMac);
+}
+
+void CNetworkPpg::OnInitDialog() {
+    // Fields stay blank when the head did not send its block: a blank field is no address.
+    const MemRead block = ReadRegion(kNetworkBlock);
+    if (!block.ok()) {
+        return;
+    }
+    for (size_t i = 0; i < m_pAddress.size(); ++i) {
+        const auto bytes =
+            std::span<const uint8_t>(block.bytes).subspan(i * kAddressBytes, kAddressBytes);
+        m_pAddress[i]->SetAddress(DecodeUnsigned(bytes));
+    }
+}
+
+void CNetworkPpg::OnSet() {
+    MemBytes block;
+    for (const CIpAddressCtrl* address : m_pAddress) {
+        for (int field : address->Fields()) {
+            block.push_back(static_cast<uint8_t>(field));
+        }
+    }
+    const int result = MemWrite().Bytes(kNetworkBlock, block).Commit();
+    ShowOutcome(this, result, QStringLiteral("SET NETWORK INFORMATION.\nPLEASE RESTART SYSTEM."));
+}
+
+void CNetworkPpg::OnSetMac() {
+    const auto unitNumber = UnitNumberLowBits(m_pUnitNumber->text().left(255));
+    if (!unitNumber) {
+        ShowPageMessage(this, QStringLiteral("INPUT MAC VALUE"));
+        return;
+    }
+    const auto mac = MacAddressForUnit(*unitNumber);
+    const int result = MemWrite().Bytes(kMacAddress, mac).Commit();
+    ShowOutcome(this, result, QStringLiteral("SET MAC ADDRESS."));
+}

@@ -1,0 +1,87 @@
+#include "settings/speed_profiles.h"
+
+#include "app/private_profile.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+void ReadSection(const QString& iniPath, const char* section, SpeedProfileTable& profiles,
+                 int32_t SpeedProfile::*field) {
+    const QList<QByteArray> lines =
+        GetPrivateProfileSection(QString::fromLatin1(section), iniPath, kSpeedSectionBytes);
+    const qsizetype count = std::min<qsizetype>(lines.size(), kSpeedProfileCount);
+    for (qsizetype i = 0; i < count; ++i) {
+        if (const auto value = ScanLeadingInt(lines[i])) {
+            profiles[static_cast<size_t>(i)].*field = *value;
+        }
+    }
+}
+
+}  // namespace
+
+std::optional<int32_t> ScanLeadingInt(const QByteArray& line) {
+    qsizetype i = 0;
+    while (i < line.size() && IsBlank(line[i])) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < line.size() && (line[i] == '+' || line[i] == '-')) {
+        negative = line[i] == '-';
+        ++i;
+    }
+    if (i >= line.size() || line[i] < '0' || line[i] > '9') {
+        return std::nullopt;
+    }
+    uint32_t value = 0;
+    for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
+        value = value * 10u + static_cast<uint32_t>(line[i] - '0');
+    }
+    if (negative) {
+        value = 0u - value;
+    }
+    return static_cast<int32_t>(value);
+}
+
+SpeedProfileTable LoadSpeedProfiles(const QString& iniPath, const SpeedProfileSections& sections,
+                                    const SpeedProfile& defaults) {
+    SpeedProfileTable profiles;
+    profiles.fill(defaults);
+    ReadSection(iniPath, sections.pps, profiles, &SpeedProfile::pps);
+    ReadSection(iniPath, sections.mod, profiles, &SpeedProfile::mod);
+    ReadSection(iniPath, sections.cur, profiles, &SpeedProfile::cur);
+    return profiles;
+}
+
+std::array<int, kSpeedLevelCount> MatchSpeedProfiles(const SpeedProfileTable& profiles,
+                                                     const SpeedRows& rows) {
+    std::array<int, kSpeedLevelCount> matched;
+    matched.fill(-1);
+    for (size_t i = 0; i < profiles.size(); ++i) {
+        const SpeedProfile& profile = profiles[i];
+        for (size_t k = 0; k < matched.size(); ++k) {
+            // The full value is compared: a profile beyond a byte can never match.
+            if (profile.pps == rows.pps[k] && profile.mod == rows.mod[k] &&
+                profile.cur == rows.cur[k]) {
+                matched[k] = static_cast<int>(i);
+            }
+        }
+    }
+    return matched;
+}
+
+SpeedRows SpeedRowsFor(const SpeedProfileTable& profiles,
+                       const std::array<int, kSpeedLevelCount>& selected) {
+    SpeedRows rows{};
+    for (size_t k = 0; k < selected.size(); ++k) {
+        const SpeedProfile& profile = profiles.at(static_cast<size_t>(selected[k]));
+        rows.pps[k] = static_cast<uint8_t>(profile.pps & 0xFF);
+        rows.mod[k] = static_cast<uint8_t>(profile.mod & 0xFF);
+        rows.cur[k] = static_cast<uint8_t>(profile.cur & 0xFF);
+    }
+    return rows;
+}
