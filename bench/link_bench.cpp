@@ -42,6 +42,11 @@ bool ReadExactly(int fd, uint8_t* out, size_t count) {
     return true;
 }
 
+void ReportRate(benchmark::State& state) {
+    state.counters["exchanges/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 void RawExchange(benchmark::State& state, int fd) {
     std::array<uint8_t, kResponseLength> response{};
     for (auto _ : state) {
@@ -52,8 +57,7 @@ void RawExchange(benchmark::State& state, int fd) {
         }
         benchmark::DoNotOptimize(response);
     }
-    state.counters["exchanges/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    ReportRate(state);
 }
 
 void LibraryExchange(benchmark::State& state) {
@@ -65,8 +69,7 @@ void LibraryExchange(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(level);
     }
-    state.counters["exchanges/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    ReportRate(state);
 }
 
 void BM_LibraryTcp(benchmark::State& state) {

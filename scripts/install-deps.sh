@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the demonstration need.
 set -euo pipefail
 packages=(
-    cmake ninja-build g++ clang clang-format
+    cmake ninja-build g++ clang clang-format libclang-rt-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev libsdl2-dev
     xvfb xauth imagemagick

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test twice: a plain build, then one under AddressSanitizer
-# and UndefinedBehaviorSanitizer.
+# and UndefinedBehaviorSanitizer. Then the link library's tests under ThreadSanitizer, and a
+# short run of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -21,3 +22,15 @@ for variant in release sanitize; do
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
         ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300
 done
+
+# ThreadSanitizer (clang) over the link library's tests. Only the static library is linked:
+# clang leaves the sanitizer runtime out of shared objects, and the shared library's link
+# refuses undefined symbols.
+dir=build/tsan
+CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DORBANEL_TSAN=ON -DORBANEL_BUILD_PANEL=OFF -DORBANEL_BUILD_BENCH=OFF
+cmake --build "$dir" -j "$jobs" --target velomux_tests
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "$dir/tests/velomux/velomux_tests"
+
+# Every fuzz target for a short, bounded time; scripts/fuzz.sh alone runs them long.
+scripts/fuzz.sh 20

@@ -22,7 +22,7 @@ int32_t PTZ_DevOpen(int32_t portNumber) {
         return 1;
     }
     std::lock_guard guard(link.lock);
-    link.serial = port;
+    link.line = velomux::MakeSerialLine(port);
     link.serialSend.fill(0);
     link.serialReceive.fill(0);
     link.mode.store(Mode::Serial);
@@ -39,25 +39,19 @@ int32_t PTZ_LanOpen(const char* address, int32_t tcpPort) {
         return 1;
     }
     std::lock_guard guard(link.lock);
-    link.socketFd = fd;
+    link.line = velomux::MakeTcpLine(fd);
     link.mode.store(Mode::Lan);
     return 0;
 }
 
 int32_t PTZ_DevClose(void) {
     LinkState& link = Link();
-    const Mode mode = link.mode.load();
-    if (mode == Mode::Closed) {
+    if (link.mode.load() == Mode::Closed) {
         return 1;
     }
     std::lock_guard guard(link.lock);
-    if (mode == Mode::Serial) {
-        velomux::CloseSerialPort(link.serial);
-        link.serial = {};
-    } else {
-        velomux::TcpClose(link.socketFd);
-        link.socketFd = -1;
-    }
+    link.line->Close();
+    link.line.reset();
     link.mode.store(Mode::Closed);
     return 0;
 }

@@ -3,8 +3,7 @@
 #include <cstring>
 
 #include "checksum.h"
-#include "serial_port.h"
-#include "tcp_link.h"
+#include "line.h"
 
 namespace velomux {
 namespace {
@@ -25,7 +24,7 @@ bool Fail(int32_t code) {
 // for the frame again. After acceptance the rest of the response is read up to four times; the
 // request is never written again once it was accepted or timed out.
 bool SerialExchange(LinkState& link, size_t frameLength, size_t expected) {
-    const SerialPort& port = link.serial;
+    Line& line = *link.line;
     const int limit = TransferLimitMs();
     link.serialSend.fill(0);
     std::memcpy(link.serialSend.data(), link.request.data(), frameLength);
@@ -34,17 +33,16 @@ bool SerialExchange(LinkState& link, size_t frameLength, size_t expected) {
     // is taken in the same read and counts towards the first response read.
     size_t carried = 0;
     for (int refusals = 0;;) {
-        if (PurgeSerialPort(port) != kTransferOk) {
+        if (line.Purge() != kTransferOk) {
             return Fail(kTransferSyscall);
         }
-        if (const auto r = TimedSerialWrite(port, link.serialSend.data(), frameLength, limit);
+        if (const auto r = line.Write(link.serialSend.data(), frameLength, limit);
             r != kTransferOk) {
             return Fail(r);
         }
         link.serialReceive.fill(0);
         size_t received = 0;
-        if (const auto r =
-                TimedSerialRead(port, link.serialReceive.data(), 1, 1 + expected, limit, received);
+        if (const auto r = line.Read(link.serialReceive.data(), 1, 1 + expected, limit, received);
             r != kTransferOk) {
             return Fail(r);
         }
@@ -70,8 +68,8 @@ bool SerialExchange(LinkState& link, size_t frameLength, size_t expected) {
             carried = 0;
         }
         size_t received = 0;
-        const auto r = TimedSerialRead(port, bytes + carried, expected - carried,
-                                       expected - carried, limit, received);
+        const auto r =
+            line.Read(bytes + carried, expected - carried, expected - carried, limit, received);
         if (r == kTransferOk) {
             link.response[0] = kAccept;
             std::memcpy(link.response.data() + 1, bytes, expected);
@@ -87,15 +85,16 @@ bool SerialExchange(LinkState& link, size_t frameLength, size_t expected) {
 // Over TCP the whole response frame (expected + 1 bytes) is gathered within the limit; it may
 // arrive in any number of pieces.
 bool LanExchange(LinkState& link, size_t frameLength, size_t expected) {
-    const int fd = link.socketFd;
+    Line& line = *link.line;
     const int limit = TransferLimitMs();
-    if (const auto r = TcpDiscardPending(fd); r != kTransferOk) {
+    if (const auto r = line.Purge(); r != kTransferOk) {
         return Fail(r);
     }
-    if (const auto r = TcpSendAll(fd, link.request.data(), frameLength, limit); r != kTransferOk) {
+    if (const auto r = line.Write(link.request.data(), frameLength, limit); r != kTransferOk) {
         return Fail(r);
     }
-    if (const auto r = TcpReceiveExactly(fd, link.response.data(), expected + 1, limit);
+    size_t received = 0;
+    if (const auto r = line.Read(link.response.data(), expected + 1, expected + 1, limit, received);
         r != kTransferOk) {
         return Fail(r);
     }

@@ -1,13 +1,14 @@
-// The library's one connection: mode, transport handles, the shared frame buffers, the lock that
+// The library's one connection: mode, the open line, the shared frame buffers, the lock that
 // serialises exchanges, and the error state.
 #pragma once
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
-#include "serial_port.h"
+#include "line.h"
 
 namespace velomux {
 
@@ -18,8 +19,8 @@ enum class Mode : int { Closed = -1, Serial = 0, Lan = 1 };
 
 struct LinkState {
     std::atomic<Mode> mode{Mode::Closed};
-    SerialPort serial;
-    int socketFd = -1;
+    // Present exactly while the mode is not Closed.
+    std::unique_ptr<Line> line;
 
     // Guards the buffers and the transport during one whole exchange.
     std::mutex lock;

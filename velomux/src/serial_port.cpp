@@ -97,23 +97,6 @@ SerialPort FailOpen(int fd, int error, bool exclusive, bool locked) {
     return {};
 }
 
-// Waits for `events` until the deadline. Returns the revents, 0 on time-out, -1 on failure.
-int WaitFor(int fd, short events, const Deadline& deadline) {
-    for (;;) {
-        pollfd entry{fd, events, 0};
-        const int ready = poll(&entry, 1, deadline.RemainingMs());
-        if (ready > 0) {
-            return entry.revents;
-        }
-        if (ready == 0) {
-            return 0;
-        }
-        if (errno != EINTR) {
-            return -1;
-        }
-    }
-}
-
 // Linux numbers pseudo-terminal slaves with these major device numbers.
 bool IsPseudoTerminal(int fd) {
     struct stat info {};

@@ -18,22 +18,6 @@ namespace {
 
 constexpr int kSystemClass = 2;
 
-int WaitFor(int fd, short events, const Deadline& deadline) {
-    for (;;) {
-        pollfd entry{fd, events, 0};
-        const int ready = poll(&entry, 1, deadline.RemainingMs());
-        if (ready > 0) {
-            return entry.revents;
-        }
-        if (ready == 0) {
-            return 0;
-        }
-        if (errno != EINTR) {
-            return -1;
-        }
-    }
-}
-
 int FailConnect(int fd, int error) {
     RecordError(kSystemClass, error);
     if (fd >= 0) {

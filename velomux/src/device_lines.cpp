@@ -1,0 +1,61 @@
+// The real lines: the serial port and the TCP socket behind the one Line interface.
+#include "line.h"
+#include "serial_port.h"
+#include "tcp_link.h"
+
+namespace velomux {
+namespace {
+
+class SerialLine final : public Line {
+  public:
+    explicit SerialLine(const SerialPort& port) : port_(port) {}
+
+    TransferResult Purge() override { return PurgeSerialPort(port_); }
+    TransferResult Write(const uint8_t* bytes, size_t count, int limitMs) override {
+        return TimedSerialWrite(port_, bytes, count, limitMs);
+    }
+    TransferResult Read(uint8_t* destination, size_t atLeast, size_t room, int limitMs,
+                        size_t& received) override {
+        return TimedSerialRead(port_, destination, atLeast, room, limitMs, received);
+    }
+    void Close() override { CloseSerialPort(port_); }
+
+  private:
+    SerialPort port_;
+};
+
+class TcpLine final : public Line {
+  public:
+    explicit TcpLine(int fd) : fd_(fd) {}
+
+    TransferResult Purge() override { return TcpDiscardPending(fd_); }
+    TransferResult Write(const uint8_t* bytes, size_t count, int limitMs) override {
+        return TcpSendAll(fd_, bytes, count, limitMs);
+    }
+    // A byte stream keeps what follows for the next purge, so exactly `atLeast` bytes are taken.
+    TransferResult Read(uint8_t* destination, size_t atLeast, size_t /*room*/, int limitMs,
+                        size_t& received) override {
+        received = 0;
+        const TransferResult r = TcpReceiveExactly(fd_, destination, atLeast, limitMs);
+        if (r == kTransferOk) {
+            received = atLeast;
+        }
+        return r;
+    }
+    void Close() override { TcpClose(fd_); }
+
+  private:
+    int fd_;
+};
+
+}  // namespace
+
+std::unique_ptr<Line> MakeSerialLine(const SerialPort& port) {
+    return std::make_unique<SerialLine>(port);
+}
+
+std::unique_ptr<Line> MakeTcpLine(int fd) {
+    return std::make_unique<TcpLine>(fd);
+}
+
+}  // namespace velomux
