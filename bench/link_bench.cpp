@@ -114,8 +114,9 @@ void BM_LibraryPty(benchmark::State& state) {
     PTZ_DevClose();
 }
 
-void BM_RawPty(benchmark::State& state) {
+void RawPty(benchmark::State& state, bool paced) {
     headsim::Head head;
+    head.setPaced(paced);
     headsim::PtyServer pty(head);
     const int fd = open(pty.slavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     termios raw{};
@@ -124,6 +125,15 @@ void BM_RawPty(benchmark::State& state) {
     tcsetattr(fd, TCSANOW, &raw);
     RawExchange(state, fd);
     close(fd);
+}
+
+void BM_RawPty(benchmark::State& state) {
+    RawPty(state, false);
+}
+
+// The floor a paced exchange can reach on this machine without the library.
+void BM_RawPacedPty(benchmark::State& state) {
+    RawPty(state, true);
 }
 
 void BM_LibraryPacedPty(benchmark::State& state) {
@@ -149,4 +159,5 @@ BENCHMARK(BM_LibraryTcp)->UseRealTime();
 BENCHMARK(BM_RawTcp)->UseRealTime();
 BENCHMARK(BM_LibraryPty)->UseRealTime();
 BENCHMARK(BM_RawPty)->UseRealTime();
+BENCHMARK(BM_RawPacedPty)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryPacedPty)->UseRealTime()->Unit(benchmark::kMillisecond);

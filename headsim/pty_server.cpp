@@ -2,6 +2,7 @@
 // writes the answers, optionally paced as a 38400 baud line.
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
@@ -113,6 +114,9 @@ void PtyServer::Impl::closeLine() {
 }
 
 void PtyServer::Impl::run() {
+    // Paced bytes sleep to absolute deadlines; the default 50 us timer slack would make every
+    // byte late by up to that much.
+    prctl(PR_SET_TIMERSLACK, 1UL);
     while (!stopRequested) {
         if (vanishRequested) {
             closeLine();
