@@ -1,15 +1,19 @@
 #include "app/private_profile.h"
 
+#include "app/replace_file.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 #include <climits>
 #include <optional>
 
 namespace {
 
+constexpr char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
+
 struct IniFile {
-    QList<QByteArray> lines;  // without their line ends
+    QByteArray byteOrderMark;  // kept, so that an editor that wrote it finds it again
+    QList<QByteArray> lines;   // without their line ends
     QByteArray lineEnd = "\n";
     bool endsWithLineEnd = true;
 };
@@ -25,7 +29,13 @@ std::optional<IniFile> Load(const QString& filePath) {
     if (!file.open(QIODevice::ReadOnly)) {
         return std::nullopt;
     }
-    const QByteArray text = file.readAll();
+    QByteArray text = file.readAll();
+    // Editors that save UTF-8 may put a byte order mark first; it is not part of the first
+    // section's name.
+    if (text.startsWith(kUtf8ByteOrderMark)) {
+        ini.byteOrderMark = text.left(3);
+        text.remove(0, 3);
+    }
     if (text.isEmpty()) {
         return ini;
     }
@@ -206,20 +216,9 @@ bool WritePrivateProfileString(const QString& section, const QString& key, const
         ini->lines.insert(insertAt, entry);
     }
 
-    QByteArray text;
+    QByteArray text = ini->byteOrderMark;
     for (const QByteArray& line : ini->lines) {
         text += line + ini->lineEnd;
     }
-    // Unbuffered, so a short write shows in write()'s count instead of being lost in a flush at
-    // commit, which would rename a truncated file over the good one.
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        return false;
-    }
-    if (file.write(text) != text.size()) {
-        file.cancelWriting();
-        file.commit();
-        return false;
-    }
-    return file.commit();
+    return ReplaceFileContents(filePath, text);
 }

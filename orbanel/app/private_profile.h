@@ -1,7 +1,8 @@
 // Reading and writing INI files in the private-profile manner that setting.ini and rimso.ini
 // rely on: "[section]" lines, "key=value" lines, section and key names compared without regard
-// to case, surrounding blanks ignored. A write replaces or adds one key and keeps every other
-// line of the file as it was.
+// to case, surrounding blanks ignored; where a section or a key appears twice, the first one
+// counts. A UTF-8 byte order mark before the first line is not part of it. A write replaces or
+// adds one key and keeps every other line of the file (and the mark) as it was.
 #pragma once
 
 #include <QByteArray>

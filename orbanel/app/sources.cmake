@@ -16,6 +16,8 @@ target_sources(orbanel_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/private_profile.h
     ${CMAKE_CURRENT_LIST_DIR}/pt_button.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pt_button.h
+    ${CMAKE_CURRENT_LIST_DIR}/replace_file.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/replace_file.h
     ${CMAKE_CURRENT_LIST_DIR}/selport_dlg.cpp
     ${CMAKE_CURRENT_LIST_DIR}/selport_dlg.h
     ${CMAKE_CURRENT_LIST_DIR}/settings_file.cpp

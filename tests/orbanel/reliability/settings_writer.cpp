@@ -1,0 +1,73 @@
+// Kills writers of a settings file in the middle of their work, on request.
+//
+// Usage: orbanel_settings_writer <settings file>
+//
+// For each line read from standard input, holding a number of microseconds, it starts a writer
+// process that sets CONNECTION/COMMPORT in the file to the next number, again and again, counting
+// on from what the file holds; kills it with SIGKILL that many microseconds later; and then
+// answers "killed" (or "exited <status>" when the writer stopped by itself) on standard output.
+// The writers are forked from this single-threaded program, so that a kill costs no program
+// start and many kills fit into a short test.
+#include "app/private_profile.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+[[noreturn]] void WriteUntilKilled(const QString& path) {
+    const QString section = QStringLiteral("CONNECTION");
+    const QString key = QStringLiteral("COMMPORT");
+    int counter = GetPrivateProfileInt(section, key, 0, path);
+    for (;;) {
+        ++counter;
+        if (!WritePrivateProfileString(section, key, QString::number(counter), path)) {
+            _exit(1);
+        }
+    }
+}
+
+void SleepUs(long us) {
+    timespec left{us / 1'000'000, (us % 1'000'000) * 1'000};
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <settings file>\n", argv[0]);
+        return 2;
+    }
+    const QString path = QString::fromLocal8Bit(argv[1]);
+    char line[64];
+    while (std::fgets(line, sizeof line, stdin) != nullptr) {
+        const long delayUs = std::strtol(line, nullptr, 10);
+        const pid_t writer = fork();
+        if (writer < 0) {
+            return 1;
+        }
+        if (writer == 0) {
+            WriteUntilKilled(path);
+        }
+        SleepUs(delayUs);
+        kill(writer, SIGKILL);
+        int status = 0;
+        while (waitpid(writer, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) {
+            std::puts("killed");
+        } else {
+            std::printf("exited %d\n", WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        }
+        std::fflush(stdout);
+    }
+    return 0;
+}
