@@ -1,5 +1,6 @@
 #include "app/control_id.h"
 
+#include <QPushButton>
 #include <QVariant>
 
 namespace {
@@ -36,4 +37,10 @@ int ControlId(const QWidget* control) {
 
 QWidget* FindControlWidget(const QWidget* root, int id) {
     return root == nullptr ? nullptr : FindIn(root, id);
+}
+
+QPushButton* AddPushButton(QWidget* parent, int id, const QString& caption) {
+    auto* button = new QPushButton(caption, parent);
+    SetControlId(button, id);
+    return button;
 }

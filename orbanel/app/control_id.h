@@ -2,7 +2,10 @@
 // template gives it, so code and tests can speak of 1000 or 1019 and find the widget.
 #pragma once
 
+#include <QString>
 #include <QWidget>
+
+class QPushButton;
 
 // Tags `control` with `id`. Also names the object "ctl<id>" to make it visible in debuggers.
 void SetControlId(QWidget* control, int id);
@@ -12,6 +15,9 @@ int ControlId(const QWidget* control);
 // The control with `id` inside the window `root`. Child windows (dialogs owned by `root`) are not
 // searched: their identifiers belong to their own templates.
 QWidget* FindControlWidget(const QWidget* root, int id);
+
+// A push button with `caption` inside `parent`, tagged with `id`.
+QPushButton* AddPushButton(QWidget* parent, int id, const QString& caption);
 
 template <class T>
 T* FindControl(const QWidget* root, int id) {

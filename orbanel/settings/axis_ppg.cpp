@@ -22,12 +22,6 @@ namespace {
 
 constexpr int kRangeFieldWidth = 56;
 
-QPushButton* AddButton(QWidget* parent, int id, const QString& caption) {
-    auto* button = new QPushButton(caption, parent);
-    SetControlId(button, id);
-    return button;
-}
-
 QRadioButton* AddRadio(QWidget* parent, int id, const QString& caption) {
     auto* radio = new QRadioButton(caption, parent);
     SetControlId(radio, id);
@@ -63,7 +57,7 @@ void CAxisPpg::CreateControls() {
     encoderRow->addWidget(m_pEncoderOn);
     encoderRow->addWidget(m_pEncoderOff);
     encoderRow->addStretch();
-    auto* encoderSet = AddButton(encoder, IDC_AXIS_ENCODER_SET, QStringLiteral("SET"));
+    auto* encoderSet = AddPushButton(encoder, IDC_AXIS_ENCODER_SET, QStringLiteral("SET"));
     encoderRow->addWidget(encoderSet);
     layout->addWidget(encoder);
 
@@ -85,7 +79,7 @@ void CAxisPpg::CreateControls() {
     }
     rangeRow->addWidget(m_pRange);
     rangeRow->addStretch();
-    auto* rangeSet = AddButton(range, IDC_AXIS_RANGE_SET, QStringLiteral("SET"));
+    auto* rangeSet = AddPushButton(range, IDC_AXIS_RANGE_SET, QStringLiteral("SET"));
     rangeRow->addWidget(rangeSet);
     layout->addWidget(range);
 
@@ -104,9 +98,9 @@ void CAxisPpg::CreateControls() {
     }
     auto* speedButtons = new QHBoxLayout;
     speedButtons->addStretch();
-    auto* speedSet = AddButton(speed, IDC_AXIS_SPEED_SET, QStringLiteral("SET"));
+    auto* speedSet = AddPushButton(speed, IDC_AXIS_SPEED_SET, QStringLiteral("SET"));
     auto* speedInitialize =
-        AddButton(speed, IDC_AXIS_SPEED_INITIALIZE, QStringLiteral("INITIALIZE"));
+        AddPushButton(speed, IDC_AXIS_SPEED_INITIALIZE, QStringLiteral("INITIALIZE"));
     speedButtons->addWidget(speedSet);
     speedButtons->addWidget(speedInitialize);
     speedGrid->addLayout(speedButtons, 2, 0, 1, 4);
@@ -119,7 +113,7 @@ void CAxisPpg::CreateControls() {
     m_pTorqueUpOff = AddRadio(torqueUp, m_axis.torqueUpOffId, QStringLiteral("OFF"));
     torqueRow->addWidget(m_pTorqueUpOn);
     torqueRow->addWidget(m_pTorqueUpOff);
-    auto* torqueUpSet = AddButton(torqueUp, IDC_AXIS_TORQUE_UP_SET, QStringLiteral("SET"));
+    auto* torqueUpSet = AddPushButton(torqueUp, IDC_AXIS_TORQUE_UP_SET, QStringLiteral("SET"));
     torqueRow->addWidget(torqueUpSet);
     torqueUp->hide();
     layout->addWidget(torqueUp);

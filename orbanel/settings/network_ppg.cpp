@@ -18,12 +18,6 @@ namespace {
 
 constexpr int kAddressBytes = 4;
 
-QPushButton* AddButton(QWidget* parent, int id, const QString& caption) {
-    auto* button = new QPushButton(caption, parent);
-    SetControlId(button, id);
-    return button;
-}
-
 // The unit number's low 12 bits, kept while reading, so any length of digits gives the same
 // bits as the whole number would. nullopt for text that is not a number.
 std::optional<uint32_t> UnitNumberLowBits(const QString& text) {
@@ -70,7 +64,7 @@ void CNetworkPpg::CreateControls() {
         layout->addWidget(address, row, 1);
         m_pAddress[i] = address;
     }
-    auto* set = AddButton(this, IDC_NETWORK_SET, QStringLiteral("SET"));
+    auto* set = AddPushButton(this, IDC_NETWORK_SET, QStringLiteral("SET"));
     layout->addWidget(set, 3, 1, Qt::AlignRight);
 
     // The MAC address is set once per head at the factory: these controls are never shown.
@@ -78,7 +72,7 @@ void CNetworkPpg::CreateControls() {
     m_pUnitNumber = CreateDigitEdit(this, IDC_NETWORK_UNIT_NUMBER);
     auto* unitLabel = new QLabel(QStringLiteral("号機"), this);
     SetControlId(unitLabel, IDC_NETWORK_UNIT_LABEL);
-    auto* setMac = AddButton(this, IDC_NETWORK_SET_MAC, QStringLiteral("SET MAC"));
+    auto* setMac = AddPushButton(this, IDC_NETWORK_SET_MAC, QStringLiteral("SET MAC"));
     for (QWidget* hidden : std::initializer_list<QWidget*>{m_pUnitNumber, unitLabel, setMac}) {
         hidden->hide();
         macRow->addWidget(hidden);

@@ -34,12 +34,6 @@ QLabel* AddVersion(QGroupBox* group, QGridLayout* grid, const QString& name, int
     return value;
 }
 
-QPushButton* AddButton(QWidget* parent, int id, const QString& caption) {
-    auto* button = new QPushButton(caption, parent);
-    SetControlId(button, id);
-    return button;
-}
-
 // A version field of the head's record: text up to its terminator, never past the field.
 template <size_t N>
 QString VersionText(const char (&field)[N]) {
@@ -76,7 +70,7 @@ void CSysinfoPpg::CreateControls() {
     m_pUnitId->setAlignment(Qt::AlignRight);
     idRow->addWidget(m_pUnitId);
     idRow->addStretch();
-    auto* setId = AddButton(id, IDC_SYSINFO_SET_ID, QStringLiteral("SET ID"));
+    auto* setId = AddPushButton(id, IDC_SYSINFO_SET_ID, QStringLiteral("SET ID"));
     idRow->addWidget(setId);
     layout->addWidget(id);
 
@@ -89,7 +83,7 @@ void CSysinfoPpg::CreateControls() {
     irRow->addWidget(m_pIrOn);
     irRow->addWidget(m_pIrOff);
     irRow->addStretch();
-    auto* setIr = AddButton(ir, IDC_SYSINFO_SET_IR, QStringLiteral("SET IR"));
+    auto* setIr = AddPushButton(ir, IDC_SYSINFO_SET_IR, QStringLiteral("SET IR"));
     irRow->addWidget(setIr);
     layout->addWidget(ir);
 
@@ -97,7 +91,7 @@ void CSysinfoPpg::CreateControls() {
     auto* initializeRow = new QHBoxLayout(initialize);
     initializeRow->addStretch();
     auto* setInitial =
-        AddButton(initialize, IDC_SYSINFO_SET_INITIAL, QStringLiteral("SET INITIAL"));
+        AddPushButton(initialize, IDC_SYSINFO_SET_INITIAL, QStringLiteral("SET INITIAL"));
     initializeRow->addWidget(setInitial);
     layout->addWidget(initialize);
     layout->addStretch();
