@@ -2,8 +2,8 @@
 // writes the answers, optionally paced as a 38400 baud line.
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/prctl.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <termios.h>
 #include <unistd.h>
 
