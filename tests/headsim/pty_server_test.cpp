@@ -8,38 +8,19 @@
 #include <memory>
 #include <thread>
 
-#include "raw_line.h"
+#include "served_head.h"
 
 namespace headsim_test {
 namespace {
 
 using headsim::FaultKind;
-using headsim::Head;
 using headsim::PtyServer;
 using Clock = std::chrono::steady_clock;
 
-constexpr milliseconds kLimit{2000};
-
-class PtyTest : public ::testing::Test {
+class PtyTest : public ServedHeadTest<PtyServer> {
   protected:
-    void SetUp() override {
-        server = std::make_unique<PtyServer>(head);
-        fd = OpenSerial(server->slavePath());
-        ASSERT_GE(fd, 0) << server->slavePath();
-    }
-    void TearDown() override {
-        if (fd >= 0) {
-            close(fd);
-        }
-    }
-
-    Head head;
-    std::unique_ptr<PtyServer> server;
-    int fd = -1;
+    int OpenLine() override { return OpenSerial(server->slavePath()); }
 };
-
-const Bytes kGetPanSpeed = Request(0x85, {4});
-const Bytes kPanSpeedIs1 = Response(0x85, 0, {1});
 
 TEST_F(PtyTest, AnswersARequestAndLogsIt) {
     WriteAll(fd, kGetPanSpeed);

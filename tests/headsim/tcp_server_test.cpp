@@ -8,7 +8,7 @@
 #include <memory>
 #include <thread>
 
-#include "raw_line.h"
+#include "served_head.h"
 
 namespace headsim_test {
 namespace {
@@ -18,28 +18,9 @@ using headsim::Head;
 using headsim::TcpServer;
 using Clock = std::chrono::steady_clock;
 
-constexpr milliseconds kLimit{2000};
-
-const Bytes kGetPanSpeed = Request(0x85, {4});
-const Bytes kPanSpeedIs1 = Response(0x85, 0, {1});
-
-class TcpTest : public ::testing::Test {
+class TcpTest : public ServedHeadTest<TcpServer> {
   protected:
-    void SetUp() override {
-        server = std::make_unique<TcpServer>(head);
-        ASSERT_NE(server->port(), 0);
-        fd = ConnectLoopback(server->port());
-        ASSERT_GE(fd, 0);
-    }
-    void TearDown() override {
-        if (fd >= 0) {
-            close(fd);
-        }
-    }
-
-    Head head;
-    std::unique_ptr<TcpServer> server;
-    int fd = -1;
+    int OpenLine() override { return ConnectLoopback(server->port()); }
 };
 
 TEST_F(TcpTest, AnswersAFrameThatArrivesInPieces) {
