@@ -50,3 +50,16 @@ MsgResult ShowMessage(QWidget* parent, const QString& text, const QString& capti
     // Closing an OK-only box any way still means OK.
     return buttons == MsgButtons::Ok ? MsgResult::Ok : answer;
 }
+
+void ShowCommunicationError(QWidget* parent, const QString& caption) {
+    ShowMessage(parent, QStringLiteral("COMMUNICATION ERROR!"), caption, MsgButtons::Ok,
+                MsgIcon::Warning);
+}
+
+void ShowOutcome(QWidget* parent, int result, const QString& confirmation, const QString& caption) {
+    if (result == 0) {
+        ShowMessage(parent, confirmation, caption);
+    } else {
+        ShowCommunicationError(parent, caption);
+    }
+}

@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr char kAppTitle[] = "Orbanel";
 constexpr int kJoystickPollMs = 33;
 constexpr int kSysCommandAbout = 0x10;
 
@@ -193,7 +192,7 @@ void CZandorDlg::OnInitDialog() {
     setContextMenuPolicy(Qt::ActionsContextMenu);
 
     setWindowIcon(MakeZandorIcon());
-    setWindowTitle(QString::fromLatin1(kAppTitle));
+    setWindowTitle(QString::fromLatin1(kAppName));
     m_strAppDir = QCoreApplication::applicationDirPath();
     EnsureSettingsFolder();
 
@@ -239,7 +238,7 @@ void CZandorDlg::OnConnect() {
         return;
     }
     if (ReadHeadState() == 0) {
-        ShowMessage(this, QStringLiteral("No response"), QString::fromLatin1(kAppTitle),
+        ShowMessage(this, QStringLiteral("No response"), QString::fromLatin1(kAppName),
                     MsgButtons::Ok, MsgIcon::Warning);
         PTZ_DevClose();
         return;
@@ -248,7 +247,7 @@ void CZandorDlg::OnConnect() {
     FindControlWidget(this, IDC_CONNECT)->setEnabled(false);
     m_bConnected = true;
     ReportLinkResult(PTZ_OK);
-    setWindowTitle(QString::fromLatin1(kAppTitle) + QLatin1Char('-') +
+    setWindowTitle(QString::fromLatin1(kAppName) + QLatin1Char('-') +
                    selport.ConnectionDescription());
     m_nAutoPilotMode = 0;
     if (m_bJoystick == 1) {
@@ -265,7 +264,7 @@ void CZandorDlg::OnDisconnect() {
     PTZ_DevClose();
     SetControlsEnabled(false);
     FindControlWidget(this, IDC_JOYSTICK)->setEnabled(false);
-    setWindowTitle(QString::fromLatin1(kAppTitle));
+    setWindowTitle(QString::fromLatin1(kAppName));
     FindControlWidget(this, IDC_CONNECT)->setEnabled(true);
     m_bConnected = false;
     if (m_bJoystick == 1) {

@@ -114,8 +114,7 @@ void CApDlg::OnLoadProgram() {
     if (!read.ok()) {
         // The grid keeps what it showed: a program that could not be read must not be offered
         // to SET as if it were the head's.
-        ShowMessage(this, QStringLiteral("COMMUNICATION ERROR!"), kCaption, MsgButtons::Ok,
-                    MsgIcon::Warning);
+        ShowCommunicationError(this, kCaption);
         return;
     }
     for (int i = 0; i < kAutoPilotTable.length; ++i) {
@@ -156,12 +155,7 @@ void CApDlg::OnSetProgram() {
     const auto bytes =
         std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(program.data()), sizeof(program));
     const int result = MemWrite().Bytes(kAutoPilotTable, bytes).Commit();
-    if (result == PTZ_OK) {
-        ShowMessage(this, QStringLiteral("SET AUTO PILOT COMPLETE."), kCaption);
-    } else {
-        ShowMessage(this, QStringLiteral("COMMUNICATION ERROR!"), kCaption, MsgButtons::Ok,
-                    MsgIcon::Warning);
-    }
+    ShowOutcome(this, result, QStringLiteral("SET AUTO PILOT COMPLETE."), kCaption);
 }
 
 void CApDlg::OnDeleteLine() {

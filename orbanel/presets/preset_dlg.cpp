@@ -81,7 +81,7 @@ void CPresetDlg::OnSetPreset(int preset) {
     const int result = MemWrite(PTZ_SetPresetPos(preset, 1))
                            .Text(PresetLabelRecord(preset), label.m_strLabel)
                            .Commit();
-    ShowResult(result, QStringLiteral("SET PRESET."));
+    ShowOutcome(this, result, QStringLiteral("SET PRESET."), kPresetCaption);
 }
 
 void CPresetDlg::OnClearPreset(int preset) {
@@ -91,7 +91,7 @@ void CPresetDlg::OnClearPreset(int preset) {
     }
     const int result =
         MemWrite(PTZ_SetPresetPos(preset, 0)).Text(PresetLabelRecord(preset), QString()).Commit();
-    ShowResult(result, QStringLiteral("CLEAR PRESET."));
+    ShowOutcome(this, result, QStringLiteral("CLEAR PRESET."), kPresetCaption);
 }
 
 void CPresetDlg::OnSetHomePosition() {
@@ -109,15 +109,6 @@ void CPresetDlg::OnClearHomePosition() {
         return;
     }
     m_pParent->ReportLinkResult(PTZ_SetUserHP(0));
-}
-
-void CPresetDlg::ShowResult(int result, const QString& confirmation) {
-    if (result == PTZ_OK) {
-        ShowMessage(this, confirmation, kPresetCaption);
-    } else {
-        ShowMessage(this, QStringLiteral("COMMUNICATION ERROR!"), kPresetCaption, MsgButtons::Ok,
-                    MsgIcon::Warning);
-    }
 }
 
 void CPresetDlg::reject() {

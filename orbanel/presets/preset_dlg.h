@@ -39,8 +39,6 @@ class CPresetDlg : public QDialog {
     void OnClearPreset(int preset);
     void OnSetHomePosition();
     void OnClearHomePosition();
-    // The operation's outcome in place of its confirmation when the head did not take it.
-    void ShowResult(int result, const QString& confirmation);
 
     CZandorDlg* m_pParent;
 };

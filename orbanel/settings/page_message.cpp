@@ -2,25 +2,14 @@
 
 #include "app/message_box.h"
 
-namespace {
-
-constexpr char kAppCaption[] = "Orbanel";
-
-}  // namespace
-
 void ShowPageMessage(QWidget* page, const QString& text) {
-    ShowMessage(page, text, QString::fromLatin1(kAppCaption));
+    ShowMessage(page, text, QString::fromLatin1(kAppName));
 }
 
 void ShowCommunicationError(QWidget* page) {
-    ShowMessage(page, QString::fromLatin1(kCommunicationError), QString::fromLatin1(kAppCaption),
-                MsgButtons::Ok, MsgIcon::Warning);
+    ShowCommunicationError(page, QString::fromLatin1(kAppName));
 }
 
 void ShowOutcome(QWidget* page, int result, const QString& confirmation) {
-    if (result == 0) {
-        ShowPageMessage(page, confirmation);
-    } else {
-        ShowCommunicationError(page);
-    }
+    ShowOutcome(page, result, confirmation, QString::fromLatin1(kAppName));
 }

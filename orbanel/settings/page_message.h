@@ -6,9 +6,7 @@
 
 class QWidget;
 
-inline constexpr char kCommunicationError[] = "COMMUNICATION ERROR!";
-
 void ShowPageMessage(QWidget* page, const QString& text);
 void ShowCommunicationError(QWidget* page);
-// `confirmation` when `result` (a library result) is 0, otherwise kCommunicationError.
+// `confirmation` when `result` (a library result) is 0, otherwise the communication error.
 void ShowOutcome(QWidget* page, int result, const QString& confirmation);
