@@ -20,9 +20,9 @@
 #include <random>
 #include <thread>
 
-#include "app/control_id.h"
-#include "app/modal_dialog.h"
 #include "app/zandor_dlg.h"
+#include "common/control_id.h"
+#include "common/modal_dialog.h"
 #include "headsim.h"
 #include "joystick/joy_device.h"
 #include "velomux.h"

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/private_profile.h"
+#include "common/private_profile.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "app/about_dlg.h"
 
-#include "app/control_id.h"
-#include "app/dialog_units.h"
 #include "app/zandor_icon.h"
+#include "common/control_id.h"
+#include "common/dialog_units.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,11 +1,11 @@
 #include "app/selport_dlg.h"
 
-#include "app/control_id.h"
-#include "app/dialog_units.h"
-#include "app/ip_address_ctrl.h"
-#include "app/message_box.h"
-#include "app/private_profile.h"
-#include "app/settings_file.h"
+#include "common/control_id.h"
+#include "common/dialog_units.h"
+#include "common/ip_address_ctrl.h"
+#include "common/message_box.h"
+#include "common/private_profile.h"
+#include "common/settings_file.h"
 
 #include <velomux.h>
 

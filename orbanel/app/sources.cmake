@@ -3,25 +3,10 @@ target_sources(orbanel_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/about_dlg.h
     ${CMAKE_CURRENT_LIST_DIR}/arrow_bitmaps.cpp
     ${CMAKE_CURRENT_LIST_DIR}/arrow_bitmaps.h
-    ${CMAKE_CURRENT_LIST_DIR}/control_id.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/control_id.h
-    ${CMAKE_CURRENT_LIST_DIR}/dialog_units.h
-    ${CMAKE_CURRENT_LIST_DIR}/ip_address_ctrl.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ip_address_ctrl.h
-    ${CMAKE_CURRENT_LIST_DIR}/message_box.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/message_box.h
-    ${CMAKE_CURRENT_LIST_DIR}/modal_dialog.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/modal_dialog.h
-    ${CMAKE_CURRENT_LIST_DIR}/private_profile.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/private_profile.h
     ${CMAKE_CURRENT_LIST_DIR}/pt_button.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pt_button.h
-    ${CMAKE_CURRENT_LIST_DIR}/replace_file.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/replace_file.h
     ${CMAKE_CURRENT_LIST_DIR}/selport_dlg.cpp
     ${CMAKE_CURRENT_LIST_DIR}/selport_dlg.h
-    ${CMAKE_CURRENT_LIST_DIR}/settings_file.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/settings_file.h
     ${CMAKE_CURRENT_LIST_DIR}/speed_slider.cpp
     ${CMAKE_CURRENT_LIST_DIR}/speed_slider.h
     ${CMAKE_CURRENT_LIST_DIR}/zandor_app.cpp

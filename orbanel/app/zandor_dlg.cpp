@@ -2,16 +2,16 @@
 
 #include "app/about_dlg.h"
 #include "app/arrow_bitmaps.h"
-#include "app/control_id.h"
-#include "app/dialog_units.h"
-#include "app/message_box.h"
-#include "app/modal_dialog.h"
 #include "app/pt_button.h"
 #include "app/selport_dlg.h"
-#include "app/settings_file.h"
 #include "app/speed_slider.h"
 #include "app/zandor_icon.h"
-#include "settings/param_memory.h"
+#include "common/control_id.h"
+#include "common/dialog_units.h"
+#include "common/message_box.h"
+#include "common/modal_dialog.h"
+#include "common/param_memory.h"
+#include "common/settings_file.h"
 
 #include <velomux.h>
 

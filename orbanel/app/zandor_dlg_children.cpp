@@ -1,9 +1,9 @@
 // The setting dialogs the panel opens: PRESET and OTHER SETTING (modeless, at most one of each),
 // AUTO PILOT and JOY STICK (modal).
-#include "app/control_id.h"
-#include "app/modal_dialog.h"
 #include "app/zandor_dlg.h"
 #include "autopilot/ap_dlg.h"
+#include "common/control_id.h"
+#include "common/modal_dialog.h"
 #include "presets/preset_dlg.h"
 #include "settings/axis_pages.h"
 #include "settings/network_ppg.h"

@@ -1,8 +1,8 @@
 // The panel's command buttons and the preset marker.
-#include "app/control_id.h"
-#include "app/message_box.h"
 #include "app/speed_slider.h"
 #include "app/zandor_dlg.h"
+#include "common/control_id.h"
+#include "common/message_box.h"
 
 #include <velomux.h>
 

@@ -1,9 +1,9 @@
 // The panel's joystick: the controller taken at start-up, the poll on every timer tick that turns
 // axis end positions and button presses into head commands, and the stored assignment.
-#include "app/modal_dialog.h"
-#include "app/settings_file.h"
 #include "app/speed_slider.h"
 #include "app/zandor_dlg.h"
+#include "common/modal_dialog.h"
+#include "common/settings_file.h"
 #include "joystick/joy_device.h"
 #include "joystick/joystick_assignment.h"
 #include "joystick/joystick_dlg.h"

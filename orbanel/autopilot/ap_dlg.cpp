@@ -1,12 +1,12 @@
 #include "autopilot/ap_dlg.h"
 
-#include "app/control_id.h"
-#include "app/dialog_units.h"
-#include "app/message_box.h"
 #include "app/zandor_dlg.h"
 #include "autopilot/ap_grid.h"
 #include "autopilot/auto_pilot_line.h"
-#include "settings/param_memory.h"
+#include "common/control_id.h"
+#include "common/dialog_units.h"
+#include "common/message_box.h"
+#include "common/param_memory.h"
 
 #include <velomux.h>
 

@@ -2,7 +2,7 @@
 // (an empty line between used ones stays there), with no header, count or checksum.
 #pragma once
 
-#include "settings/param_memory.h"
+#include "common/param_memory.h"
 
 #include <cstdint>
 

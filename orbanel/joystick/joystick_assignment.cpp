@@ -1,6 +1,6 @@
 #include "joystick/joystick_assignment.h"
 
-#include "app/private_profile.h"
+#include "common/private_profile.h"
 
 namespace {
 

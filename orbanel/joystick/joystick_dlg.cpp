@@ -1,8 +1,8 @@
 #include "joystick/joystick_dlg.h"
 
-#include "app/control_id.h"
-#include "app/dialog_units.h"
-#include "app/settings_file.h"
+#include "common/control_id.h"
+#include "common/dialog_units.h"
+#include "common/settings_file.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -1,12 +1,12 @@
 #include "presets/preset_dlg.h"
 
-#include "app/control_id.h"
-#include "app/dialog_units.h"
-#include "app/message_box.h"
-#include "app/modal_dialog.h"
 #include "app/zandor_dlg.h"
+#include "common/control_id.h"
+#include "common/dialog_units.h"
+#include "common/message_box.h"
+#include "common/modal_dialog.h"
+#include "common/param_memory.h"
 #include "presets/preset_reg_dlg.h"
-#include "settings/param_memory.h"
 
 #include <velomux.h>
 

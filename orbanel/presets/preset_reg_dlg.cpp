@@ -1,7 +1,7 @@
 #include "presets/preset_reg_dlg.h"
 
-#include "app/control_id.h"
-#include "app/dialog_units.h"
+#include "common/control_id.h"
+#include "common/dialog_units.h"
 
 #include <QLabel>
 #include <QLineEdit>

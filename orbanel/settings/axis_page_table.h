@@ -2,7 +2,7 @@
 // one of these two tables.
 #pragma once
 
-#include "settings/param_memory.h"
+#include "common/param_memory.h"
 #include "settings/speed_profiles.h"
 
 #include <cstdint>

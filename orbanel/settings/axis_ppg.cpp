@@ -1,10 +1,10 @@
 #include "settings/axis_ppg.h"
 
-#include "app/control_id.h"
 #include "app/zandor_dlg.h"
+#include "common/control_id.h"
+#include "common/param_memory.h"
 #include "settings/digit_edit.h"
 #include "settings/page_message.h"
-#include "settings/param_memory.h"
 
 #include <QComboBox>
 #include <QGridLayout>

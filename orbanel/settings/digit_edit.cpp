@@ -1,6 +1,6 @@
 #include "settings/digit_edit.h"
 
-#include "app/control_id.h"
+#include "common/control_id.h"
 
 #include <QLineEdit>
 #include <QValidator>

@@ -1,10 +1,10 @@
 #include "settings/network_ppg.h"
 
-#include "app/control_id.h"
-#include "app/ip_address_ctrl.h"
+#include "common/control_id.h"
+#include "common/ip_address_ctrl.h"
+#include "common/param_memory.h"
 #include "settings/digit_edit.h"
 #include "settings/page_message.h"
-#include "settings/param_memory.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

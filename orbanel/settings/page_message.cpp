@@ -1,6 +1,6 @@
 #include "settings/page_message.h"
 
-#include "app/message_box.h"
+#include "common/message_box.h"
 
 void ShowPageMessage(QWidget* page, const QString& text) {
     ShowMessage(page, text, QString::fromLatin1(kAppName));

@@ -1,6 +1,4 @@
 target_sources(orbanel_core PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/param_memory.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/param_memory.h
     ${CMAKE_CURRENT_LIST_DIR}/axis_page_table.cpp
     ${CMAKE_CURRENT_LIST_DIR}/axis_page_table.h
     ${CMAKE_CURRENT_LIST_DIR}/axis_pages.h

@@ -1,6 +1,6 @@
 #include "settings/speed_profiles.h"
 
-#include "app/private_profile.h"
+#include "common/private_profile.h"
 
 #include <algorithm>
 

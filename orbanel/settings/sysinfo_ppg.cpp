@@ -1,10 +1,10 @@
 #include "settings/sysinfo_ppg.h"
 
-#include "app/control_id.h"
-#include "app/message_box.h"
+#include "common/control_id.h"
+#include "common/message_box.h"
+#include "common/param_memory.h"
 #include "settings/digit_edit.h"
 #include "settings/page_message.h"
-#include "settings/param_memory.h"
 
 #include <velomux.h>
 

@@ -1,8 +1,8 @@
 #include "panel_fixture.h"
 
-#include "app/ip_address_ctrl.h"
-#include "app/modal_dialog.h"
 #include "app/selport_dlg.h"
+#include "common/ip_address_ctrl.h"
+#include "common/modal_dialog.h"
 
 #include <velomux.h>
 #include <velomux_testing.h>

@@ -3,9 +3,9 @@
 // place of message boxes and modal dialogs.
 #pragma once
 
-#include "app/control_id.h"
-#include "app/message_box.h"
 #include "app/zandor_dlg.h"
+#include "common/control_id.h"
+#include "common/message_box.h"
 
 #include <headsim.h>
 

@@ -2,8 +2,8 @@
 // and its messages.
 #include "panel_fixture.h"
 
-#include "app/ip_address_ctrl.h"
 #include "app/selport_dlg.h"
+#include "common/ip_address_ctrl.h"
 
 #include <QComboBox>
 #include <QFile>

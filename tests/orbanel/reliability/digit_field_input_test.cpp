@@ -4,9 +4,9 @@
 // that says what is wrong.
 #include "sheet_fixture.h"
 
-#include "app/ip_address_ctrl.h"
 #include "app/selport_dlg.h"
 #include "autopilot/ap_dlg.h"
+#include "common/ip_address_ctrl.h"
 #include "settings/axis_ppg.h"
 #include "settings/network_ppg.h"
 #include "settings/sysinfo_ppg.h"

@@ -4,8 +4,8 @@
 // such files does), and a write changes the one key in place and leaves the rest as it was.
 #include "panel_fixture.h"
 
-#include "app/ip_address_ctrl.h"
 #include "app/selport_dlg.h"
+#include "common/ip_address_ctrl.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 // the file holds either what it held before the interrupted write or what that write meant it to
 // hold, never a cut or empty file; what killed writers leave behind does not pile up and does not
 // get in the way of later writes.
-#include "app/private_profile.h"
+#include "common/private_profile.h"
 
 #include <QByteArray>
 #include <QDir>

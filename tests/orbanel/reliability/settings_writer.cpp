@@ -8,7 +8,7 @@
 // answers "killed" (or "exited <status>" when the writer stopped by itself) on standard output.
 // The writers are forked from this single-threaded program, so that a kill costs no program
 // start and many kills fit into a short test.
-#include "app/private_profile.h"
+#include "common/private_profile.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

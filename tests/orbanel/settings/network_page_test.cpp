@@ -1,7 +1,7 @@
 // The NETWORK page against the simulated head: the address block, its SET, and the hidden SET MAC.
 #include "sheet_fixture.h"
 
-#include "app/ip_address_ctrl.h"
+#include "common/ip_address_ctrl.h"
 #include "settings/network_ppg.h"
 
 #include <QLabel>

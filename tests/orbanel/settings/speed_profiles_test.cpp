@@ -2,7 +2,7 @@
 // the file shipped beside the program.
 #include "settings/speed_profiles.h"
 
-#include "app/private_profile.h"
+#include "common/private_profile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // The INI reader and writer behind setting.ini and rimso.ini.
 #include "panel_fixture.h"
 
-#include "app/private_profile.h"
+#include "common/private_profile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/replace_file.h"
+#include "common/replace_file.h"
 
 #include <QDir>
 #include <QFile>

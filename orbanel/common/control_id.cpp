@@ -1,4 +1,4 @@
-#include "app/control_id.h"
+#include "common/control_id.h"
 
 #include <QPushButton>
 #include <QVariant>

@@ -2,7 +2,7 @@
 // operations that write in order, stop at the first failure and commit once.
 #include "panel_fixture.h"
 
-#include "settings/param_memory.h"
+#include "common/param_memory.h"
 
 #include <velomux.h>
 

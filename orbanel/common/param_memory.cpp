@@ -1,4 +1,4 @@
-#include "settings/param_memory.h"
+#include "common/param_memory.h"
 
 #include <velomux.h>
 

@@ -1,4 +1,4 @@
-#include "app/ip_address_ctrl.h"
+#include "common/ip_address_ctrl.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
-#include "app/private_profile.h"
+#include "common/private_profile.h"
 
-#include "app/replace_file.h"
+#include "common/replace_file.h"
 
 #include <QFile>
 

@@ -1,0 +1,19 @@
+target_sources(orbanel_core PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/control_id.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/control_id.h
+    ${CMAKE_CURRENT_LIST_DIR}/dialog_units.h
+    ${CMAKE_CURRENT_LIST_DIR}/ip_address_ctrl.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ip_address_ctrl.h
+    ${CMAKE_CURRENT_LIST_DIR}/message_box.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/message_box.h
+    ${CMAKE_CURRENT_LIST_DIR}/modal_dialog.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/modal_dialog.h
+    ${CMAKE_CURRENT_LIST_DIR}/param_memory.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/param_memory.h
+    ${CMAKE_CURRENT_LIST_DIR}/private_profile.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/private_profile.h
+    ${CMAKE_CURRENT_LIST_DIR}/replace_file.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/replace_file.h
+    ${CMAKE_CURRENT_LIST_DIR}/settings_file.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/settings_file.h
+)
