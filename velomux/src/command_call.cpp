@@ -1,11 +1,14 @@
 #include "command_call.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <span>
 
 #include "checksum.h"
 #include "exchange.h"
 #include "link_state.h"
+#include "velomux.h"
 
 namespace velomux {
 namespace {
@@ -55,37 +58,37 @@ int32_t CommandCall::Run() const {
 int32_t CommandCall::Run(const std::function<void(const uint8_t* data)>& decode) const {
     LinkState& link = Link();
     if (link.mode.load() == Mode::Closed) {
-        return 1;
+        return PTZ_FAILED;
     }
     if (!argumentsOk_) {
-        return 2;
+        return PTZ_BAD_ARGUMENT;
     }
     std::lock_guard guard(link.lock);
     if (link.mode.load() == Mode::Closed) {
-        return 1;  // closed by another thread while this one waited for the lock
+        return PTZ_FAILED;  // closed by another thread while this one waited for the lock
     }
-    link.request.fill(0);
-    link.response.fill(0);
 
-    uint8_t* frame = link.request.data();
-    frame[0] = kStx;
-    frame[1] = kRequestMark;
-    frame[2] = 0x00;
-    frame[3] = code_;
-    frame[4] = static_cast<uint8_t>(payloadLength_);
-    std::memcpy(frame + 5, payload_.data(), payloadLength_);
-    frame[5 + payloadLength_] = kEtx;
-    frame[6 + payloadLength_] = Checksum(frame, 6 + payloadLength_);
+    FrameBuffer request{};
+    request[0] = kStx;
+    request[1] = kRequestMark;
+    request[2] = 0x00;
+    request[3] = code_;
+    request[4] = static_cast<uint8_t>(payloadLength_);
+    std::copy_n(payload_.begin(), payloadLength_, request.begin() + 5);
+    request[5 + payloadLength_] = kEtx;
+    request[6 + payloadLength_] = Checksum(request.data(), 6 + payloadLength_);
 
-    const size_t expected = kFrameOverhead + data_;
-    if (!ExchangeFrame(link, kFrameOverhead + payloadLength_, expected) ||
-        !CheckResponse(link, code_, expected)) {
-        return 1;
+    FrameBuffer response{};
+    const std::span<uint8_t> answer(response.data(), 1 + kFrameOverhead + data_);
+    if (!ExchangeFrame(*link.line, link.mode.load(),
+                       std::span(request.data(), kFrameOverhead + payloadLength_), answer) ||
+        !CheckResponse(answer, code_)) {
+        return PTZ_FAILED;
     }
     if (decode) {
-        decode(link.response.data() + 6);
+        decode(response.data() + 6);
     }
-    return 0;
+    return PTZ_OK;
 }
 
 int32_t ReadBe32(const uint8_t* bytes) {

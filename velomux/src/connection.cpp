@@ -1,9 +1,9 @@
 // Opening and closing the one connection, and reading the error state.
 #include <mutex>
+#include <utility>
 
 #include "link_state.h"
-#include "serial_port.h"
-#include "tcp_link.h"
+#include "open_line.h"
 #include "velomux.h"
 
 using velomux::Link;
@@ -15,45 +15,43 @@ extern "C" {
 int32_t PTZ_DevOpen(int32_t portNumber) {
     LinkState& link = Link();
     if (link.mode.load() != Mode::Closed) {
-        return 1;
+        return PTZ_FAILED;
     }
-    const velomux::SerialPort port = velomux::OpenSerialPort(portNumber);
-    if (port.fd < 0) {
-        return 1;
+    auto line = velomux::OpenSerialLine(portNumber);
+    if (!line) {
+        return PTZ_FAILED;
     }
     std::lock_guard guard(link.lock);
-    link.line = velomux::MakeSerialLine(port);
-    link.serialSend.fill(0);
-    link.serialReceive.fill(0);
+    link.line = std::move(line);
     link.mode.store(Mode::Serial);
-    return 0;
+    return PTZ_OK;
 }
 
 int32_t PTZ_LanOpen(const char* address, int32_t tcpPort) {
     LinkState& link = Link();
     if (link.mode.load() != Mode::Closed) {
-        return 1;
+        return PTZ_FAILED;
     }
-    const int fd = velomux::TcpConnect(address, tcpPort, velomux::TransferLimitMs());
-    if (fd < 0) {
-        return 1;
+    auto line = velomux::OpenTcpLine(address, tcpPort, velomux::TransferLimitMs());
+    if (!line) {
+        return PTZ_FAILED;
     }
     std::lock_guard guard(link.lock);
-    link.line = velomux::MakeTcpLine(fd);
+    link.line = std::move(line);
     link.mode.store(Mode::Lan);
-    return 0;
+    return PTZ_OK;
 }
 
 int32_t PTZ_DevClose(void) {
     LinkState& link = Link();
     if (link.mode.load() == Mode::Closed) {
-        return 1;
+        return PTZ_FAILED;
     }
     std::lock_guard guard(link.lock);
     link.line->Close();
     link.line.reset();
     link.mode.store(Mode::Closed);
-    return 0;
+    return PTZ_OK;
 }
 
 int32_t PTZ_GetLastError(int32_t* errorClass, int32_t* errorCode) {
@@ -66,7 +64,7 @@ int32_t PTZ_GetLastError(int32_t* errorClass, int32_t* errorCode) {
     if (errorCode != nullptr) {
         *errorCode = code;
     }
-    return 0;
+    return PTZ_OK;
 }
 
 }  // extern "C"

@@ -1,5 +1,8 @@
-// The real lines: the serial port and the TCP socket behind the one Line interface.
-#include "line.h"
+// The real lines on POSIX systems: the serial port and the TCP socket behind the one Line
+// interface.
+#include <memory>
+
+#include "open_line.h"
 #include "serial_port.h"
 #include "tcp_link.h"
 
@@ -50,11 +53,19 @@ class TcpLine final : public Line {
 
 }  // namespace
 
-std::unique_ptr<Line> MakeSerialLine(const SerialPort& port) {
+std::unique_ptr<Line> OpenSerialLine(int32_t portNumber) {
+    const SerialPort port = OpenSerialPort(portNumber);
+    if (port.fd < 0) {
+        return nullptr;
+    }
     return std::make_unique<SerialLine>(port);
 }
 
-std::unique_ptr<Line> MakeTcpLine(int fd) {
+std::unique_ptr<Line> OpenTcpLine(const char* address, int32_t port, int limitMs) {
+    const int fd = TcpConnect(address, port, limitMs);
+    if (fd < 0) {
+        return nullptr;
+    }
     return std::make_unique<TcpLine>(fd);
 }
 

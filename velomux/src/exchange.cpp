@@ -1,100 +1,97 @@
 #include "exchange.h"
 
-#include <cstring>
+#include <algorithm>
+#include <array>
 
 #include "checksum.h"
-#include "line.h"
+#include "velomux.h"
 
 namespace velomux {
 namespace {
 
-constexpr int kExchangeClass = 1;
-constexpr int kResponseClass = 0;
 constexpr uint8_t kAccept = 0x02;
 constexpr uint8_t kRefuse = 0x15;
+constexpr uint8_t kResponseMark = 0x40;
 constexpr int kMaxRefusals = 4;
 constexpr int kMaxResponseReads = 4;
 
 bool Fail(int32_t code) {
-    RecordError(kExchangeClass, code);
+    RecordError(PTZ_CLASS_EXCHANGE, code);
     return false;
 }
 
 // The head answers every request with one acceptance byte: 0x02 starts the response, 0x15 asks
 // for the frame again. After acceptance the rest of the response is read up to four times; the
 // request is never written again once it was accepted or timed out.
-bool SerialExchange(LinkState& link, size_t frameLength, size_t expected) {
-    Line& line = *link.line;
+bool SerialExchange(Line& line, std::span<const uint8_t> request, std::span<uint8_t> response) {
     const int limit = TransferLimitMs();
-    link.serialSend.fill(0);
-    std::memcpy(link.serialSend.data(), link.request.data(), frameLength);
+    const size_t expected = response.size() - 1;
+    std::array<uint8_t, kBufferSize> bytes{};
 
     // The acceptance byte is byte 0 of the response; whatever of the rest has already arrived
     // is taken in the same read and counts towards the first response read.
     size_t carried = 0;
     for (int refusals = 0;;) {
         if (line.Purge() != kTransferOk) {
-            return Fail(kTransferSyscall);
+            return Fail(PTZ_ERR_SYSCALL);
         }
-        if (const auto r = line.Write(link.serialSend.data(), frameLength, limit);
-            r != kTransferOk) {
+        if (const auto r = line.Write(request.data(), request.size(), limit); r != kTransferOk) {
             return Fail(r);
         }
-        link.serialReceive.fill(0);
+        bytes.fill(0);
         size_t received = 0;
-        if (const auto r = line.Read(link.serialReceive.data(), 1, 1 + expected, limit, received);
+        if (const auto r = line.Read(bytes.data(), 1, 1 + expected, limit, received);
             r != kTransferOk) {
             return Fail(r);
         }
-        const uint8_t acceptance = link.serialReceive[0];
+        const uint8_t acceptance = bytes[0];
         if (acceptance == kAccept) {
             carried = received - 1;
             break;
         }
         if (acceptance != kRefuse) {
-            return Fail(1006);
+            return Fail(PTZ_ERR_BAD_ACCEPT);
         }
         if (++refusals == kMaxRefusals) {
-            return Fail(1005);
+            return Fail(PTZ_ERR_REFUSED);
         }
     }
 
-    uint8_t* bytes = link.serialReceive.data();
-    std::memmove(bytes, bytes + 1, carried);
-    std::memset(bytes + carried, 0, kBufferSize - carried);
+    std::copy_n(bytes.begin() + 1, carried, bytes.begin());
+    std::fill(bytes.begin() + carried, bytes.end(), 0);
     for (int reads = 0; reads < kMaxResponseReads; ++reads) {
         if (reads > 0) {
-            link.serialReceive.fill(0);  // a read that ran out of time starts again from scratch
+            bytes.fill(0);  // a read that ran out of time starts again from scratch
             carried = 0;
         }
         size_t received = 0;
-        const auto r =
-            line.Read(bytes + carried, expected - carried, expected - carried, limit, received);
+        const auto r = line.Read(bytes.data() + carried, expected - carried, expected - carried,
+                                 limit, received);
         if (r == kTransferOk) {
-            link.response[0] = kAccept;
-            std::memcpy(link.response.data() + 1, bytes, expected);
+            response[0] = kAccept;
+            std::copy_n(bytes.begin(), expected, response.begin() + 1);
             return true;
         }
         if (r == kTransferSyscall) {
-            return Fail(kTransferSyscall);
+            return Fail(PTZ_ERR_SYSCALL);
         }
     }
-    return Fail(kTransferTimeout);
+    return Fail(PTZ_ERR_TIMEOUT);
 }
 
-// Over TCP the whole response frame (expected + 1 bytes) is gathered within the limit; it may
-// arrive in any number of pieces.
-bool LanExchange(LinkState& link, size_t frameLength, size_t expected) {
-    Line& line = *link.line;
+// Over TCP the whole response frame is gathered within the limit; it may arrive in any number of
+// pieces.
+bool LanExchange(Line& line, std::span<const uint8_t> request, std::span<uint8_t> response) {
     const int limit = TransferLimitMs();
     if (const auto r = line.Purge(); r != kTransferOk) {
         return Fail(r);
     }
-    if (const auto r = line.Write(link.request.data(), frameLength, limit); r != kTransferOk) {
+    if (const auto r = line.Write(request.data(), request.size(), limit); r != kTransferOk) {
         return Fail(r);
     }
     size_t received = 0;
-    if (const auto r = line.Read(link.response.data(), expected + 1, expected + 1, limit, received);
+    if (const auto r =
+            line.Read(response.data(), response.size(), response.size(), limit, received);
         r != kTransferOk) {
         return Fail(r);
     }
@@ -103,25 +100,26 @@ bool LanExchange(LinkState& link, size_t frameLength, size_t expected) {
 
 }  // namespace
 
-bool ExchangeFrame(LinkState& link, size_t frameLength, size_t expected) {
-    return link.mode.load() == Mode::Serial ? SerialExchange(link, frameLength, expected)
-                                            : LanExchange(link, frameLength, expected);
+bool ExchangeFrame(Line& line, Mode mode, std::span<const uint8_t> request,
+                   std::span<uint8_t> response) {
+    return mode == Mode::Serial ? SerialExchange(line, request, response)
+                                : LanExchange(line, request, response);
 }
 
-bool CheckResponse(const LinkState& link, uint8_t commandCode, size_t expected) {
-    const FrameBuffer& r = link.response;
-    int32_t code = 0;
-    if (r[1] != 0x40) {
-        code = 1100;
-    } else if (r[3] != commandCode) {
-        code = 1101;
-    } else if (r[4] != 0) {
-        code = 1102;
-    } else if (r[expected] != Checksum(r.data(), expected)) {
-        code = 1103;
+bool CheckResponse(std::span<const uint8_t> response, uint8_t commandCode) {
+    const size_t expected = response.size() - 1;
+    int32_t code = PTZ_ERR_NONE;
+    if (response[1] != kResponseMark) {
+        code = PTZ_ERR_BAD_MARK;
+    } else if (response[3] != commandCode) {
+        code = PTZ_ERR_BAD_ECHO;
+    } else if (response[4] != 0) {
+        code = PTZ_ERR_BAD_STATUS;
+    } else if (response[expected] != Checksum(response.data(), expected)) {
+        code = PTZ_ERR_BAD_CHECKSUM;
     }
-    if (code != 0) {
-        RecordError(kResponseClass, code);
+    if (code != PTZ_ERR_NONE) {
+        RecordError(PTZ_CLASS_RESPONSE, code);
         return false;
     }
     return true;

@@ -1,19 +1,23 @@
 // One request/response exchange on the open line. Called with the link's lock held.
 #pragma once
 
-#include <cstddef>
+#include <cstdint>
+#include <span>
 
+#include "line.h"
 #include "link_state.h"
 
 namespace velomux {
 
-// Sends the `frameLength` bytes of link.request and gathers the response into link.response:
-// byte 0 and the `expected` (= 7 + data length) bytes after it. Returns false with the error
-// state recorded when the exchange fails.
-bool ExchangeFrame(LinkState& link, size_t frameLength, size_t expected);
+// Sends `request` (a whole frame) and gathers the response into `response`: byte 0 and the
+// response frame after it, response.size() - 1 (= 7 + data length) bytes. Returns false with the
+// error state recorded when the exchange fails; `response` holds nothing useful then.
+bool ExchangeFrame(Line& line, Mode mode, std::span<const uint8_t> request,
+                   std::span<uint8_t> response);
 
-// Checks the response in link.response against the request's command code: mark, echo, status,
-// checksum, in that order. Returns false with the error state recorded at the first mismatch.
-bool CheckResponse(const LinkState& link, uint8_t commandCode, size_t expected);
+// Checks a response gathered by ExchangeFrame against the request's command code: mark, echo,
+// status, checksum, in that order. Returns false with the error state recorded at the first
+// mismatch.
+bool CheckResponse(std::span<const uint8_t> response, uint8_t commandCode);
 
 }  // namespace velomux

@@ -4,9 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
-#include "serial_port.h"
 #include "transfer_result.h"
 
 namespace velomux {
@@ -30,9 +28,5 @@ class Line {
     // Releases the device. Failures are recorded, never returned: closing always succeeds.
     virtual void Close() = 0;
 };
-
-// Take over an open device; the line releases it on Close().
-std::unique_ptr<Line> MakeSerialLine(const SerialPort& port);
-std::unique_ptr<Line> MakeTcpLine(int fd);
 
 }  // namespace velomux

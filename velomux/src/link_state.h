@@ -1,5 +1,5 @@
-// The library's one connection: mode, the open line, the shared frame buffers, the lock that
-// serialises exchanges, and the error state.
+// The library's one connection: mode, the open line, the lock that serialises exchanges, and the
+// error state.
 #pragma once
 
 #include <array>
@@ -12,6 +12,7 @@
 
 namespace velomux {
 
+// Room for the longest frame in either direction.
 constexpr size_t kBufferSize = 256;
 using FrameBuffer = std::array<uint8_t, kBufferSize>;
 
@@ -22,12 +23,8 @@ struct LinkState {
     // Present exactly while the mode is not Closed.
     std::unique_ptr<Line> line;
 
-    // Guards the buffers and the transport during one whole exchange.
+    // Guards the line during one whole exchange.
     std::mutex lock;
-    FrameBuffer request{};
-    FrameBuffer response{};
-    FrameBuffer serialSend{};
-    FrameBuffer serialReceive{};
 };
 
 LinkState& Link();

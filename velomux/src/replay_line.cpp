@@ -75,8 +75,6 @@ int32_t OpenReplayLine(ReplayFraming framing, std::vector<std::vector<uint8_t>> 
     }
     std::lock_guard guard(link.lock);
     link.line = std::make_unique<ReplayLine>(std::move(bursts), hangUpAtEnd);
-    link.serialSend.fill(0);
-    link.serialReceive.fill(0);
     link.mode.store(framing == ReplayFraming::Serial ? Mode::Serial : Mode::Lan);
     return 0;
 }

@@ -17,11 +17,11 @@
 
 #include "deadline.h"
 #include "link_state.h"
+#include "velomux.h"
 
 namespace velomux {
 namespace {
 
-constexpr int kSystemClass = 2;
 // One character on the line at 38400 baud, 8N1: ten bits.
 constexpr long kNanosecondsPerByte = 10L * 1000000000L / 38400L;
 
@@ -92,7 +92,7 @@ void ReleaseOnFailure(int fd, bool exclusive, bool locked) {
 }
 
 SerialPort FailOpen(int fd, int error, bool exclusive, bool locked) {
-    RecordError(kSystemClass, error);
+    RecordError(PTZ_CLASS_SYSTEM, error);
     ReleaseOnFailure(fd, exclusive, locked);
     return {};
 }
@@ -153,12 +153,12 @@ std::string SerialDevicePath(int32_t portNumber) {
 SerialPort OpenSerialPort(int32_t portNumber) {
     const std::string path = SerialDevicePath(portNumber);
     if (path.empty()) {
-        RecordError(kSystemClass, ENOENT);
+        RecordError(PTZ_CLASS_SYSTEM, ENOENT);
         return {};
     }
     const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        RecordError(kSystemClass, errno);
+        RecordError(PTZ_CLASS_SYSTEM, errno);
         return {};
     }
     // The lock keeps out every other program that asks; TIOCEXCL also keeps out those that don't.
@@ -186,19 +186,19 @@ SerialPort OpenSerialPort(int32_t portNumber) {
 void CloseSerialPort(const SerialPort& port) {
     const int fd = port.fd;
     if (const int error = SetModemLine(fd, TIOCMBIC, TIOCM_DTR); error != 0) {
-        RecordError(kSystemClass, error);
+        RecordError(PTZ_CLASS_SYSTEM, error);
     }
     if (tcflush(fd, TCIOFLUSH) != 0) {
-        RecordError(kSystemClass, errno);
+        RecordError(PTZ_CLASS_SYSTEM, errno);
     }
     if (ioctl(fd, TIOCNXCL) != 0) {
-        RecordError(kSystemClass, errno);
+        RecordError(PTZ_CLASS_SYSTEM, errno);
     }
     if (flock(fd, LOCK_UN) != 0) {
-        RecordError(kSystemClass, errno);
+        RecordError(PTZ_CLASS_SYSTEM, errno);
     }
     if (close(fd) != 0) {
-        RecordError(kSystemClass, errno);
+        RecordError(PTZ_CLASS_SYSTEM, errno);
     }
 }
 

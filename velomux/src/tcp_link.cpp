@@ -12,14 +12,13 @@
 
 #include "deadline.h"
 #include "link_state.h"
+#include "velomux.h"
 
 namespace velomux {
 namespace {
 
-constexpr int kSystemClass = 2;
-
 int FailConnect(int fd, int error) {
-    RecordError(kSystemClass, error);
+    RecordError(PTZ_CLASS_SYSTEM, error);
     if (fd >= 0) {
         shutdown(fd, SHUT_RDWR);
         close(fd);

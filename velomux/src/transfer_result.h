@@ -1,12 +1,14 @@
 #pragma once
 
+#include "velomux.h"
+
 namespace velomux {
 
 // Outcome of one transfer on either line; the failures carry the error codes they record.
 enum TransferResult : int {
-    kTransferOk = 0,
-    kTransferSyscall = 1002,  // a system call failed, or the line hung up
-    kTransferTimeout = 1004,  // not every byte moved within the limit
+    kTransferOk = PTZ_ERR_NONE,
+    kTransferSyscall = PTZ_ERR_SYSCALL,  // a system call failed, or the line hung up
+    kTransferTimeout = PTZ_ERR_TIMEOUT,  // not every byte moved within the limit
 };
 
 }  // namespace velomux
