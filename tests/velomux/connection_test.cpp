@@ -3,12 +3,18 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <latch>
 #include <thread>
 
 #include "link_fixture.h"
+#include "loopback_peer.h"
 
 namespace velomux_test {
 namespace {
@@ -113,6 +119,46 @@ TEST(Connection, LanOpenFailuresRecordTheSystemError) {
     EXPECT_EQ(PTZ_LanOpen("127.0.0.1", freePort), 1);
     EXPECT_EQ(ReadLastError(), (LastError{2, ECONNREFUSED}));
     EXPECT_EQ(PTZ_MoveUserHP(), 1);
+}
+
+size_t OpenDescriptors() {
+    const auto entries = std::filesystem::directory_iterator("/proc/self/fd");
+    return static_cast<size_t>(std::distance(begin(entries), end(entries)));
+}
+
+// Runs both calls at the same moment on two threads; the results in ascending order.
+std::array<int32_t, 2> Race(const std::function<int32_t()>& a, const std::function<int32_t()>& b) {
+    std::latch start(2);
+    std::array<int32_t, 2> results{-1, -1};
+    std::thread other([&] {
+        start.arrive_and_wait();
+        results[1] = b();
+    });
+    start.arrive_and_wait();
+    results[0] = a();
+    other.join();
+    std::sort(results.begin(), results.end());
+    return results;
+}
+
+TEST(Connection, RacingOpensAndClosesLeaveOneConnectionAndNoDescriptor) {
+    HeadLink link;
+    link.pty = std::make_unique<headsim::PtyServer>(link.head);
+    link.ports.map(kComPort, link.pty->slavePath());
+    LoopbackPeer peer;
+    const std::function<int32_t()> serialOpen = [] { return PTZ_DevOpen(kComPort); };
+    const std::function<int32_t()> lanOpen = [&] { return PTZ_LanOpen("127.0.0.1", peer.port()); };
+    constexpr std::array<int32_t, 2> kOneWins{0, 1};
+
+    for (int round = 0; round < 60; ++round) {
+        const size_t before = OpenDescriptors();
+        EXPECT_EQ(Race(round % 2 == 0 ? serialOpen : lanOpen, lanOpen), kOneWins)
+            << "round " << round << ": exactly one open succeeds, the other finds it open";
+        EXPECT_EQ(Race(PTZ_DevClose, PTZ_DevClose), kOneWins)
+            << "round " << round << ": exactly one close succeeds, the other finds it closed";
+        peer.DropPending();
+        ASSERT_EQ(OpenDescriptors(), before) << "round " << round << ": a descriptor was left open";
+    }
 }
 
 TEST_P(LinkTest, VanishedHeadFailsEveryCommandPromptlyUntilClosed) {

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "link_fixture.h"
+#include "loopback_peer.h"
 
 namespace velomux_test {
 namespace {
@@ -149,6 +150,31 @@ TEST_P(LinkTest, FloodOfBytesFailsWithinTheLimitAndTheLineRecovers) {
         result = PTZ_GetMotorSpeed(4, &level);
     }
     EXPECT_EQ(result, 0);
+}
+
+TEST(LanFaults, EndlessFloodEndsEachCallWithinItsLimits) {
+    HeadLink link;
+    LoopbackPeer peer;
+    peer.FloodNext(milliseconds(20 * kTestLimitMs));
+    ASSERT_EQ(PTZ_LanOpen("127.0.0.1", peer.port()), 0);
+    ASSERT_TRUE(peer.WaitUntilSaturated(std::chrono::seconds(5)));
+    // A LAN call holds the line for at most two limits (a send and a receive); the rest is the
+    // scheduling of a loaded machine. When the flood pauses for a moment the purge is done, and
+    // the noise that follows is taken as the answer (1100); only an unbroken flood shows the
+    // purge's own bound, so calls are made until one has met one.
+    bool purgeRanOut = false;
+    for (int call = 0; call < 5 && !purgeRanOut; ++call) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(PTZ_MoveUserHP(), 1);
+        EXPECT_LT(std::chrono::steady_clock::now() - start,
+                  milliseconds(2 * kTestLimitMs) + std::chrono::seconds(1))
+            << "call " << call;
+        const LastError error = ReadLastError();
+        EXPECT_TRUE(error == (LastError{1, 1004}) || error == (LastError{0, 1100}))
+            << "call " << call;
+        purgeRanOut = error == LastError{1, 1004};
+    }
+    EXPECT_TRUE(purgeRanOut);
 }
 
 }  // namespace

@@ -12,8 +12,13 @@ using velomux::Mode;
 
 extern "C" {
 
+// Open and close test and change the mode under the lock, as one step: of two threads opening at
+// once exactly one connects and the other finds the line open, and of two closing at once exactly
+// one releases it. Commands test the mode before they take the lock, so an open that is still
+// connecting does not hold them up: they find the line closed.
 int32_t PTZ_DevOpen(int32_t portNumber) {
     LinkState& link = Link();
+    std::lock_guard guard(link.lock);
     if (link.mode.load() != Mode::Closed) {
         return PTZ_FAILED;
     }
@@ -21,7 +26,6 @@ int32_t PTZ_DevOpen(int32_t portNumber) {
     if (!line) {
         return PTZ_FAILED;
     }
-    std::lock_guard guard(link.lock);
     link.line = std::move(line);
     link.mode.store(Mode::Serial);
     return PTZ_OK;
@@ -29,6 +33,7 @@ int32_t PTZ_DevOpen(int32_t portNumber) {
 
 int32_t PTZ_LanOpen(const char* address, int32_t tcpPort) {
     LinkState& link = Link();
+    std::lock_guard guard(link.lock);
     if (link.mode.load() != Mode::Closed) {
         return PTZ_FAILED;
     }
@@ -36,7 +41,6 @@ int32_t PTZ_LanOpen(const char* address, int32_t tcpPort) {
     if (!line) {
         return PTZ_FAILED;
     }
-    std::lock_guard guard(link.lock);
     link.line = std::move(line);
     link.mode.store(Mode::Lan);
     return PTZ_OK;
@@ -44,10 +48,10 @@ int32_t PTZ_LanOpen(const char* address, int32_t tcpPort) {
 
 int32_t PTZ_DevClose(void) {
     LinkState& link = Link();
+    std::lock_guard guard(link.lock);
     if (link.mode.load() == Mode::Closed) {
         return PTZ_FAILED;
     }
-    std::lock_guard guard(link.lock);
     link.line->Close();
     link.line.reset();
     link.mode.store(Mode::Closed);

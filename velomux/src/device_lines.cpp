@@ -13,7 +13,7 @@ class SerialLine final : public Line {
   public:
     explicit SerialLine(const SerialPort& port) : port_(port) {}
 
-    TransferResult Purge() override { return PurgeSerialPort(port_); }
+    TransferResult Purge(int /*limitMs*/) override { return PurgeSerialPort(port_); }
     TransferResult Write(const uint8_t* bytes, size_t count, int limitMs) override {
         return TimedSerialWrite(port_, bytes, count, limitMs);
     }
@@ -31,7 +31,7 @@ class TcpLine final : public Line {
   public:
     explicit TcpLine(int fd) : fd_(fd) {}
 
-    TransferResult Purge() override { return TcpDiscardPending(fd_); }
+    TransferResult Purge(int limitMs) override { return TcpDiscardPending(fd_, limitMs); }
     TransferResult Write(const uint8_t* bytes, size_t count, int limitMs) override {
         return TcpSendAll(fd_, bytes, count, limitMs);
     }

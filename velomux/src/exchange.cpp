@@ -4,6 +4,7 @@
 #include <array>
 
 #include "checksum.h"
+#include "deadline.h"
 #include "velomux.h"
 
 namespace velomux {
@@ -32,7 +33,7 @@ bool SerialExchange(Line& line, std::span<const uint8_t> request, std::span<uint
     // is taken in the same read and counts towards the first response read.
     size_t carried = 0;
     for (int refusals = 0;;) {
-        if (line.Purge() != kTransferOk) {
+        if (line.Purge(limit) != kTransferOk) {
             return Fail(PTZ_ERR_SYSCALL);
         }
         if (const auto r = line.Write(request.data(), request.size(), limit); r != kTransferOk) {
@@ -80,13 +81,16 @@ bool SerialExchange(Line& line, std::span<const uint8_t> request, std::span<uint
 }
 
 // Over TCP the whole response frame is gathered within the limit; it may arrive in any number of
-// pieces.
+// pieces. The purge and the send share one limit, so a call holds the line for two limits at most
+// however long the head floods it.
 bool LanExchange(Line& line, std::span<const uint8_t> request, std::span<uint8_t> response) {
     const int limit = TransferLimitMs();
-    if (const auto r = line.Purge(); r != kTransferOk) {
+    const Deadline sendBy(limit);
+    if (const auto r = line.Purge(limit); r != kTransferOk) {
         return Fail(r);
     }
-    if (const auto r = line.Write(request.data(), request.size(), limit); r != kTransferOk) {
+    if (const auto r = line.Write(request.data(), request.size(), sendBy.RemainingMs());
+        r != kTransferOk) {
         return Fail(r);
     }
     size_t received = 0;

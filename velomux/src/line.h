@@ -14,8 +14,9 @@ class Line {
     virtual ~Line() = default;
 
     // Throws away whatever is already waiting, so that late bytes of an earlier answer are not
-    // taken for the start of the next one.
-    virtual TransferResult Purge() = 0;
+    // taken for the start of the next one. A line that keeps delivering bytes is given up on
+    // once the limit has passed.
+    virtual TransferResult Purge(int limitMs) = 0;
 
     // Hands all `count` bytes to the line within the limit.
     virtual TransferResult Write(const uint8_t* bytes, size_t count, int limitMs) = 0;

@@ -18,7 +18,7 @@ class ReplayLine final : public Line {
     ReplayLine(std::vector<Burst> bursts, bool hangUpAtEnd)
         : bursts_(std::move(bursts)), hangUpAtEnd_(hangUpAtEnd) {}
 
-    TransferResult Purge() override {
+    TransferResult Purge(int) override {
         if (taken_ > 0) {
             NextBurst();
         }
@@ -70,10 +70,10 @@ namespace testing {
 int32_t OpenReplayLine(ReplayFraming framing, std::vector<std::vector<uint8_t>> bursts,
                        bool hangUpAtEnd) {
     LinkState& link = Link();
+    std::lock_guard guard(link.lock);
     if (link.mode.load() != Mode::Closed) {
         return 1;
     }
-    std::lock_guard guard(link.lock);
     link.line = std::make_unique<ReplayLine>(std::move(bursts), hangUpAtEnd);
     link.mode.store(framing == ReplayFraming::Serial ? Mode::Serial : Mode::Lan);
     return 0;

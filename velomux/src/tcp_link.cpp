@@ -73,9 +73,13 @@ void TcpClose(int fd) {
     close(fd);
 }
 
-TransferResult TcpDiscardPending(int fd) {
+TransferResult TcpDiscardPending(int fd, int limitMs) {
+    const Deadline deadline(limitMs);
     uint8_t sink[256];
     for (;;) {
+        if (deadline.Passed()) {
+            return kTransferTimeout;  // a head that floods the line is not waited out
+        }
         const ssize_t n = recv(fd, sink, sizeof sink, MSG_DONTWAIT);
         if (n > 0) {
             continue;

@@ -15,8 +15,9 @@ int TcpConnect(const char* address, int32_t port, int limitMs);
 void TcpClose(int fd);
 
 // Throws away bytes left over from an earlier answer (a late or oversized response), so they are
-// not taken for the start of the next one. Fails when the head has closed the connection.
-TransferResult TcpDiscardPending(int fd);
+// not taken for the start of the next one. Fails when the head has closed the connection, and
+// runs out of time when bytes keep arriving for the whole limit.
+TransferResult TcpDiscardPending(int fd, int limitMs);
 
 TransferResult TcpSendAll(int fd, const uint8_t* bytes, size_t count, int limitMs);
 
