@@ -72,10 +72,11 @@ class Rig {
     }
 
     bool ready() const {
-        return m_pStick != nullptr && m_pPanel->IsConnected() && m_pPanel->m_joyTimer.isActive();
+        return m_pStick != nullptr && m_pPanel->IsConnected() &&
+               m_pPanel->JoystickPollTimer().isActive();
     }
 
-    QTimer& timer() { return m_pPanel->m_joyTimer; }
+    QTimer& timer() { return m_pPanel->JoystickPollTimer(); }
 
     void tick() {
         QTimerEvent event(timer().timerId());

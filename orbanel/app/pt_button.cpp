@@ -44,8 +44,8 @@ bool PadMotion(int buttonId, int* axis, int* direction) {
     return false;
 }
 
-CPtButton::CPtButton(int nButtonID, CZandorDlg* pPanel, QWidget* parent)
-    : QPushButton(parent), m_nButtonID(nButtonID), m_pPanel(pPanel) {}
+CPtButton::CPtButton(int nButtonID, QWidget* parent)
+    : QPushButton(parent), m_nButtonID(nButtonID) {}
 
 bool CPtButton::IsSecondOfDoubleClick(const QMouseEvent* event) {
     const QStyleHints* hints = QGuiApplication::styleHints();
@@ -70,9 +70,9 @@ void CPtButton::mousePressEvent(QMouseEvent* event) {
     int axis = 0;
     int direction = 0;
     if (PadMotion(m_nButtonID, &axis, &direction)) {
-        m_pPanel->ReportLinkResult(PTZ_ActMotor(axis, direction));
+        emit commandResult(PTZ_ActMotor(axis, direction));
     }
-    m_pPanel->HidePresetMarker();
+    emit motionPressed();
 }
 
 void CPtButton::mouseReleaseEvent(QMouseEvent* event) {
@@ -84,7 +84,7 @@ void CPtButton::mouseReleaseEvent(QMouseEvent* event) {
     // could go wrong, and the pointer may have left the button in between.
     const int tilt = PTZ_StopMotor(PTZ_AXIS_TILT);
     const int pan = PTZ_StopMotor(PTZ_AXIS_PAN);
-    m_pPanel->ReportLinkResult(tilt != PTZ_OK ? tilt : pan);
+    emit commandResult(tilt != PTZ_OK ? tilt : pan);
 }
 
 void CPtButton::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -1,20 +1,24 @@
 // A direction pad button: the head moves while the left mouse button is held on it. The press
 // starts the motion of the button's axis or axes, the release stops tilt and then pan. A click
 // from the keyboard, the right button or the second press of a double-click starts nothing.
+// The button sends its commands itself and tells its owner how they went.
 #pragma once
 
 #include <QPushButton>
-
-class CZandorDlg;
 
 class CPtButton : public QPushButton {
     Q_OBJECT
 
   public:
-    CPtButton(int nButtonID, CZandorDlg* pPanel, QWidget* parent);
+    CPtButton(int nButtonID, QWidget* parent);
 
     int m_nButtonID;
-    CZandorDlg* m_pPanel;
+
+  signals:
+    // The library's result of each command the button sent (start, or the stop pair).
+    void commandResult(int result);
+    // The operator pressed the button to move the head (also when the command failed).
+    void motionPressed();
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;

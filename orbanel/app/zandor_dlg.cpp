@@ -199,7 +199,9 @@ void CZandorDlg::OnInitDialog() {
     for (size_t i = 0; i < kPad.size(); ++i) {
         const PadPlace& place = kPad[i];
         m_bmpArrow[i] = MakeArrowBitmap(place.arrow);
-        auto* button = new CPtButton(place.id, this, this);
+        auto* button = new CPtButton(place.id, this);
+        connect(button, &CPtButton::commandResult, this, &CZandorDlg::ReportLinkResult);
+        connect(button, &CPtButton::motionPressed, this, &CZandorDlg::HidePresetMarker);
         SetControlId(button, place.id);
         PlaceControl(button, place.x, place.y, 34, 25);
         button->setIcon(QIcon(m_bmpArrow[i]));

@@ -2,8 +2,11 @@
 // synchronisation mode and preset labels, hosts the direction pad, and opens the setting dialogs.
 #pragma once
 
+#include "common/control_id.h"
+
 #include <QDialog>
 #include <QPixmap>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
@@ -25,7 +28,6 @@ class CSysinfoPpg;
 
 // Control identifiers of the panel.
 enum : int {
-    IDC_EXIT = 2,
     IDC_CONNECT = 1000,
     IDC_DISCONNECT = 1001,
     IDC_PAD_UP_LEFT = 1010,
@@ -95,12 +97,23 @@ class CZandorDlg : public QDialog {
     // Window plumbing: command 0x10 opens the version dialog.
     void OnSysCommand(int command);
 
-    // Fields the pad, the joystick and the setting dialogs use.
+    // Whether a joystick was ready at start-up, and its poll, which runs while connected.
+    bool HasJoystick() const { return m_bJoystick == 1; }
+    QTimer& JoystickPollTimer() { return m_joyTimer; }
+    // The folder whose rimso.ini the PAN and TILT pages read: the program's own unless set
+    // otherwise before OTHER opens the sheet.
+    void SetAppDir(const QString& dir) { m_strAppDir = dir; }
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    // The dialogs, pages and the pad report to the panel by signals; only the panel writes these.
     int m_nAutoPilotMode = 0;  // 0 stopped, 2 running: the mode last sent by AUTO PILOT run
     std::array<QPixmap, 8> m_bmpArrow;
     std::array<CPtButton*, 8> m_pPtButton{};
-    CPresetDlg* m_pPresetDlg = nullptr;
-    COtherPst* m_pOtherSheet = nullptr;
+    QPointer<CPresetDlg> m_pPresetDlg;
+    QPointer<COtherPst> m_pOtherSheet;
     CNetworkPpg* m_pNetworkPage = nullptr;
     CPanPpg* m_pPanPage = nullptr;
     CTiltPpg* m_pTiltPage = nullptr;
@@ -116,10 +129,6 @@ class CZandorDlg : public QDialog {
     CSpeedSlider* m_sliderTiltSpeed = nullptr;
     QTimer m_joyTimer;  // the joystick poll, 33 ms, runs while connected with a joystick
 
-  protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
-  private:
     void CreateControls();
     void OnInitDialog();
     QPushButton* AddButton(int id, const QString& caption, int x, int y, int width, int height);
@@ -138,6 +147,8 @@ class CZandorDlg : public QDialog {
 
     // Setting dialogs.
     void OnPreset();
+    // The PRESET dialog's window is gone: give PRESET back and show the labels stored meanwhile.
+    void OnPresetDlgClosed();
     void OnAutoPilot();
     void OnOther();
     void OnJoystick();

@@ -1,5 +1,6 @@
 // The setting dialogs the panel opens: PRESET and OTHER SETTING (modeless, at most one of each),
-// AUTO PILOT and JOY STICK (modal).
+// AUTO PILOT and JOY STICK (modal). The dialogs tell what happened by signals; the panel keeps
+// the books on its own buttons, fields and notice.
 #include "app/zandor_dlg.h"
 #include "autopilot/ap_dlg.h"
 #include "common/control_id.h"
@@ -14,14 +15,26 @@ void CZandorDlg::OnPreset() {
     if (m_pPresetDlg != nullptr) {
         return;
     }
-    // The dialog deletes itself when closed, after giving PRESET back (CPresetDlg::reject).
-    m_pPresetDlg = new CPresetDlg(this);
-    m_pPresetDlg->show();
+    // The dialog deletes itself once closed, right after `finished`.
+    auto* dlg = new CPresetDlg(this);
+    m_pPresetDlg = dlg;
+    connect(dlg, &CPresetDlg::commandResult, this, &CZandorDlg::ReportLinkResult);
+    connect(dlg, &QDialog::finished, this, &CZandorDlg::OnPresetDlgClosed);
+    dlg->show();
     FindControlWidget(this, IDC_PRESET)->setEnabled(false);
+}
+
+void CZandorDlg::OnPresetDlgClosed() {
+    if (QWidget* preset = FindControlWidget(this, IDC_PRESET)) {
+        preset->setEnabled(true);
+    }
+    m_pPresetDlg = nullptr;
+    UpdatePresetCaptions();
 }
 
 void CZandorDlg::OnAutoPilot() {
     CApDlg editor(this);
+    connect(&editor, &CApDlg::commandResult, this, &CZandorDlg::ReportLinkResult);
     RunModal(editor);
 }
 
@@ -30,10 +43,13 @@ void CZandorDlg::OnOther() {
         return;
     }
     // The sheet owns its pages and deletes itself when closed, after OnOtherSheetClosed.
-    m_pOtherSheet = new COtherPst(QStringLiteral("OTHER SETTING"), this, 0);
-    m_pNetworkPage = new CNetworkPpg(this);
-    m_pPanPage = new CPanPpg(this);
-    m_pTiltPage = new CTiltPpg(this);
+    auto* sheet = new COtherPst(QStringLiteral("OTHER SETTING"), this, 0);
+    m_pOtherSheet = sheet;
+    connect(sheet, &COtherPst::sheetClosed, this, &CZandorDlg::OnOtherSheetClosed);
+    const QString profileFile = m_strAppDir + QStringLiteral("/rimso.ini");
+    m_pNetworkPage = new CNetworkPpg();
+    m_pPanPage = new CPanPpg(profileFile);
+    m_pTiltPage = new CTiltPpg(profileFile);
     m_pSysinfoPage = new CSysinfoPpg();
     m_pOtherSheet->AddPage(m_pNetworkPage);
     m_pOtherSheet->AddPage(m_pPanPage);

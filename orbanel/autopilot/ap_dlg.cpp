@@ -1,6 +1,5 @@
 #include "autopilot/ap_dlg.h"
 
-#include "app/zandor_dlg.h"
 #include "autopilot/ap_grid.h"
 #include "autopilot/auto_pilot_line.h"
 #include "common/control_id.h"
@@ -61,7 +60,7 @@ QString CellText(uint8_t value) {
 
 }  // namespace
 
-CApDlg::CApDlg(CZandorDlg* pPanel) : QDialog(pPanel), m_pPanel(pPanel) {
+CApDlg::CApDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(kCaption);
     CreateControls();
     OnInitDialog();
@@ -234,6 +233,5 @@ void CApDlg::OnGridKeyDown(short* keyCode, short /*shift*/) {
 }
 
 void CApDlg::MoveToPreset(int preset) {
-    // No confirmation follows a move, so a head that did not answer is shown on the panel.
-    m_pPanel->ReportLinkResult(PTZ_MovePresetPos(preset));
+    emit commandResult(PTZ_MovePresetPos(preset));
 }

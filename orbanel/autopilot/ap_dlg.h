@@ -8,7 +8,6 @@
 
 class QPushButton;
 class CApGrid;
-class CZandorDlg;
 
 enum : int {
     IDC_AP_GRID = 1027,
@@ -23,8 +22,12 @@ class CApDlg : public QDialog {
   public:
     static constexpr int IDD = 140;
 
-    // `pPanel` owns the window and shows whether the head answered the preset moves.
-    explicit CApDlg(CZandorDlg* pPanel);
+    explicit CApDlg(QWidget* parent);
+
+  signals:
+    // The library's result of each preset move; no confirmation follows a move, so the owner
+    // shows whether the head answered.
+    void commandResult(int result);
 
   private:
     void CreateControls();
@@ -45,7 +48,6 @@ class CApDlg : public QDialog {
     QString m_strEdit;
     CApGrid* m_grid = nullptr;
 
-    CZandorDlg* m_pPanel;
     QPushButton* m_pSet = nullptr;
     QPushButton* m_pDelete = nullptr;
 };

@@ -1,6 +1,5 @@
 #include "presets/preset_dlg.h"
 
-#include "app/zandor_dlg.h"
 #include "common/control_id.h"
 #include "common/dialog_units.h"
 #include "common/message_box.h"
@@ -29,7 +28,7 @@ constexpr int kGroupPitchY = 38;
 
 }  // namespace
 
-CPresetDlg::CPresetDlg(CZandorDlg* pParent) : QDialog(pParent), m_pParent(pParent) {
+CPresetDlg::CPresetDlg(QWidget* pParent) : QDialog(pParent) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(kPresetCaption);
     setFixedSize(DluX(2 * kGroupX + 3 * kGroupPitchX + kGroupWidth),
@@ -99,8 +98,7 @@ void CPresetDlg::OnSetHomePosition() {
                     MsgButtons::OkCancel, MsgIcon::Question) != MsgResult::Ok) {
         return;
     }
-    // No confirmation follows, so a head that did not answer is shown on the panel.
-    m_pParent->ReportLinkResult(PTZ_SetUserHP(1));
+    emit commandResult(PTZ_SetUserHP(1));
 }
 
 void CPresetDlg::OnClearHomePosition() {
@@ -108,15 +106,5 @@ void CPresetDlg::OnClearHomePosition() {
                     MsgButtons::OkCancel, MsgIcon::Question) != MsgResult::Ok) {
         return;
     }
-    m_pParent->ReportLinkResult(PTZ_SetUserHP(0));
-}
-
-void CPresetDlg::reject() {
-    if (QWidget* preset = FindControlWidget(m_pParent, IDC_PRESET)) {
-        preset->setEnabled(true);
-    }
-    m_pParent->m_pPresetDlg = nullptr;
-    m_pParent->UpdatePresetCaptions();
-    // Hides the window; WA_DeleteOnClose then deletes the dialog.
-    QDialog::reject();
+    emit commandResult(PTZ_SetUserHP(0));
 }

@@ -1,11 +1,9 @@
 // The PRESET dialog: stores the head's current position as preset 1 to 16 with a label, clears
-// a preset, and sets or clears the home position. Modeless and opened by the panel, at most one
-// at a time; it deletes itself when its window is gone.
+// a preset, and sets or clears the home position. Modeless; it deletes itself when its window is
+// gone, and its owner learns of that from `finished`.
 #pragma once
 
 #include <QDialog>
-
-class CZandorDlg;
 
 enum : int {
     IDC_HOME_POSITION_SET = 1042,
@@ -27,11 +25,12 @@ class CPresetDlg : public QDialog {
   public:
     static constexpr int IDD = 139;
 
-    explicit CPresetDlg(CZandorDlg* pParent);
+    explicit CPresetDlg(QWidget* pParent);
 
-    // EXIT, Escape and the close box: hand the PRESET button back to the panel and let it show
-    // the labels stored meanwhile.
-    void reject() override;
+  signals:
+    // The library's result of each home position command; no confirmation follows them, so the
+    // owner shows whether the head answered.
+    void commandResult(int result);
 
   private:
     void CreateControls();
@@ -39,6 +38,4 @@ class CPresetDlg : public QDialog {
     void OnClearPreset(int preset);
     void OnSetHomePosition();
     void OnClearHomePosition();
-
-    CZandorDlg* m_pParent;
 };

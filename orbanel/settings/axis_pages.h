@@ -6,10 +6,10 @@
 
 class CPanPpg : public CAxisPpg {
   public:
-    explicit CPanPpg(CZandorDlg* panel) : CAxisPpg(panel, kPanPageTable) {}
+    explicit CPanPpg(const QString& profileFile) : CAxisPpg(profileFile, kPanPageTable) {}
 };
 
 class CTiltPpg : public CAxisPpg {
   public:
-    explicit CTiltPpg(CZandorDlg* panel) : CAxisPpg(panel, kTiltPageTable) {}
+    explicit CTiltPpg(const QString& profileFile) : CAxisPpg(profileFile, kTiltPageTable) {}
 };

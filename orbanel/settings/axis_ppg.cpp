@@ -1,6 +1,5 @@
 #include "settings/axis_ppg.h"
 
-#include "app/zandor_dlg.h"
 #include "common/control_id.h"
 #include "common/param_memory.h"
 #include "settings/digit_edit.h"
@@ -40,9 +39,9 @@ bool ReadRow(const MemRegion& region, SpeedRow& row) {
 
 }  // namespace
 
-CAxisPpg::CAxisPpg(CZandorDlg* panel, const AxisPageTable& axis)
+CAxisPpg::CAxisPpg(const QString& profileFile, const AxisPageTable& axis)
     : CPropertyPage(axis.templateId, QString::fromLatin1(axis.caption)),
-      m_pPanel(panel),
+      m_strProfileFile(profileFile),
       m_axis(axis) {
     CreateControls();
 }
@@ -126,10 +125,6 @@ void CAxisPpg::CreateControls() {
     connect(torqueUpSet, &QPushButton::clicked, this, &CAxisPpg::OnTorqueUpSet);
 }
 
-QString CAxisPpg::ProfileFilePath() const {
-    return m_pPanel->m_strAppDir + QStringLiteral("/rimso.ini");
-}
-
 void CAxisPpg::OnInitDialog() {
     // A switch or range the head did not send stays unselected or empty rather than showing a
     // value the head never had.
@@ -150,7 +145,7 @@ void CAxisPpg::OnInitDialog() {
         list->setCurrentIndex(0);
     }
     m_profiles =
-        LoadSpeedProfiles(ProfileFilePath(), m_axis.profileSections, m_axis.profileDefaults);
+        LoadSpeedProfiles(m_strProfileFile, m_axis.profileSections, m_axis.profileDefaults);
     MatchHeadSpeedTable();
 }
 

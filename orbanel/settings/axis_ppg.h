@@ -13,7 +13,6 @@
 class QComboBox;
 class QLineEdit;
 class QRadioButton;
-class CZandorDlg;
 
 // Control identifiers shared by both axis pages. The TILT page's torque-up buttons and its
 // lower-end field come from its table.
@@ -34,7 +33,8 @@ class CAxisPpg : public CPropertyPage {
     Q_OBJECT
 
   public:
-    CAxisPpg(CZandorDlg* panel, const AxisPageTable& axis);
+    // `profileFile` is the rimso.ini the speed profiles are read from.
+    CAxisPpg(const QString& profileFile, const AxisPageTable& axis);
 
     // The profiles read from rimso.ini when the page was initialised.
     const SpeedProfileTable& SpeedProfiles() const { return m_profiles; }
@@ -44,7 +44,6 @@ class CAxisPpg : public CPropertyPage {
 
   private:
     void CreateControls();
-    QString ProfileFilePath() const;
     // Selects, for each level, the profile that the head's speed table holds.
     void MatchHeadSpeedTable();
 
@@ -54,7 +53,7 @@ class CAxisPpg : public CPropertyPage {
     void OnSpeedInitialize();
     void OnTorqueUpSet();
 
-    CZandorDlg* m_pPanel;
+    QString m_strProfileFile;
     const AxisPageTable& m_axis;
     SpeedProfileTable m_profiles{};
 

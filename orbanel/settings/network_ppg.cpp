@@ -45,8 +45,7 @@ std::array<uint8_t, 6> MacAddressForUnit(uint32_t unitNumber) {
             static_cast<uint8_t>(unitNumber & 0xFF)};
 }
 
-CNetworkPpg::CNetworkPpg(CZandorDlg* panel)
-    : CPropertyPage(106, QStringLiteral("NETWORK")), m_pPanel(panel) {
+CNetworkPpg::CNetworkPpg() : CPropertyPage(106, QStringLiteral("NETWORK")) {
     CreateControls();
 }
 

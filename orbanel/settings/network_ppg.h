@@ -9,7 +9,6 @@
 
 class QLineEdit;
 class CIpAddressCtrl;
-class CZandorDlg;
 
 enum : int {
     IDC_NETWORK_SET = 1029,
@@ -32,7 +31,7 @@ class CNetworkPpg : public CPropertyPage {
     Q_OBJECT
 
   public:
-    explicit CNetworkPpg(CZandorDlg* panel);
+    CNetworkPpg();
 
   protected:
     void OnInitDialog() override;
@@ -43,7 +42,6 @@ class CNetworkPpg : public CPropertyPage {
     void OnSet();
     void OnSetMac();
 
-    CZandorDlg* m_pPanel;
     // IP address, subnet mask, default gateway: the order of the block in the head.
     std::array<CIpAddressCtrl*, 3> m_pAddress{};
     QLineEdit* m_pUnitNumber = nullptr;

@@ -104,8 +104,7 @@ TEST_F(PanelConnectTest, ConnectShowsTheHeadState) {
     for (const QString& caption : shown) {
         EXPECT_FALSE(caption.contains("RESERVED"));
     }
-    EXPECT_EQ(panel().m_nAutoPilotMode, 0);
-    EXPECT_FALSE(panel().m_joyTimer.isActive());
+    EXPECT_FALSE(panel().JoystickPollTimer().isActive());
 }
 
 TEST_F(PanelConnectTest, SpeedLevelOutsideTheRangeShowsAtTheNearerEnd) {
@@ -186,7 +185,6 @@ TEST_F(PanelConnectTest, DisconnectClosesWithoutSendingAndHidesTheMarker) {
     EXPECT_EQ(panel().windowTitle(), "Orbanel");
     expectConnectedControls(false);
     EXPECT_FALSE(markerVisible());
-    EXPECT_EQ(panel().m_nAutoPilotMode, 2);
     EXPECT_EQ(PTZ_MoveUserHP(), PTZ_FAILED) << "the link must be closed";
 }
 

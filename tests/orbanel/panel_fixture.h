@@ -84,6 +84,17 @@ class PanelTest : public ::testing::Test {
     }
     // A left click in the middle of the button `id`.
     void click(int id);
+    // The panel's open modeless window of type T (PRESET, OTHER SETTING), or null: a window
+    // that was closed and waits for its deletion does not count.
+    template <class T>
+    T* openWindow() {
+        for (T* window : panel().findChildren<T*>(Qt::FindDirectChildrenOnly)) {
+            if (window->isVisible()) {
+                return window;
+            }
+        }
+        return nullptr;
+    }
 
     // Scripts. A message box takes the next queued answer (OK when none is queued); a modal
     // dialog runs the next queued script (a test fails if none is queued).

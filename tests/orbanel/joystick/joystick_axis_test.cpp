@@ -94,10 +94,8 @@ TEST_F(JoystickAxisTest, ReversalStopsOnTheFirstTickAndStartsOnTheSecond) {
     stick.setAxis(kAxisX, kRightOrDown);
     EXPECT_EQ(ticks(1), Frames{StopMotor(4)});
     EXPECT_EQ(head.motionDirection(4), -1);
-    EXPECT_EQ(panel().m_nPanJoyState, -1);
     EXPECT_EQ(ticks(1), Frames{ActMotor(4, 1)});
     EXPECT_EQ(head.motionDirection(4), 1);
-    EXPECT_EQ(panel().m_nPanJoyState, 1);
     EXPECT_TRUE(ticks(1).empty());
 }
 
@@ -111,7 +109,6 @@ TEST_F(JoystickAxisTest, TwoAxesOnPanShareOneMotionState) {
     // Y between the band and its end leaves X's motion alone; the tilt motor is untouched.
     stick.setAxis(kAxisY, 20000);
     EXPECT_EQ(ticks(2), Frames{ActMotor(4, 1)});
-    EXPECT_EQ(panel().m_nTiltJoyState, -1);
     // Y at the other end counts X's motion as a reversal and stops it; from then on X starts
     // it and Y stops it on every tick.
     stick.setAxis(kAxisY, kLeftOrUp);

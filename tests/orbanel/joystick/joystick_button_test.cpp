@@ -68,8 +68,6 @@ TEST_F(JoystickButtonTest, FunctionNoneIgnoresAndUnknownFunctionOnlyLatches) {
     stick.setButton(1, true);
     stick.setButton(2, true);
     EXPECT_TRUE(ticks(3).empty());
-    EXPECT_EQ(panel().m_nJoyButtonState[0], 0);
-    EXPECT_EQ(panel().m_nJoyButtonState[1], 1);
 
     // Both held while the assignment changes to PAN SPEED1 and PAN SPEED2: button 1 was never
     // latched and acts at once, button 2 waits for its next press.
@@ -81,8 +79,6 @@ TEST_F(JoystickButtonTest, FunctionNoneIgnoresAndUnknownFunctionOnlyLatches) {
         return dialog.result();
     });
     click(IDC_JOYSTICK);
-    ASSERT_EQ(panel().m_nButtonFunc[0], 1);
-    ASSERT_EQ(panel().m_nButtonFunc[1], 1);
     EXPECT_EQ(ticks(2), Frames{SetMotorSpeed(4, 1)});
     stick.setButton(2, false);
     tick();
@@ -112,8 +108,6 @@ TEST_F(JoystickButtonTest, NewAssignmentKeepsMotionStatesAndLatches) {
         return dialog.result();
     });
     click(IDC_JOYSTICK);
-    EXPECT_EQ(panel().m_nPanJoyState, 1);
-    EXPECT_EQ(panel().m_nJoyButtonState[2], 1);
     EXPECT_TRUE(ticks(2).empty());
     stick.setAxis(kAxisX, kCentre);
     EXPECT_EQ(ticks(1), Frames{StopMotor(4)});

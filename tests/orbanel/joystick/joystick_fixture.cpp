@@ -96,18 +96,18 @@ void PickEntry(QComboBox* box, int index) {
 }
 
 void JoystickTest::connectJoystick(bool realTimer) {
-    ASSERT_EQ(panel().m_bJoystick, 1) << "the panel did not take the virtual joystick";
+    ASSERT_TRUE(panel().HasJoystick()) << "the panel did not take the virtual joystick";
     connectSerial();
-    ASSERT_TRUE(panel().m_joyTimer.isActive());
-    ASSERT_EQ(panel().m_joyTimer.interval(), kPollMs);
+    ASSERT_TRUE(panel().JoystickPollTimer().isActive());
+    ASSERT_EQ(panel().JoystickPollTimer().interval(), kPollMs);
     ASSERT_TRUE(control(IDC_JOYSTICK)->isEnabled());
     if (!realTimer) {
-        panel().m_joyTimer.setInterval(kManualTimerMs);
+        panel().JoystickPollTimer().setInterval(kManualTimerMs);
     }
 }
 
 void JoystickTest::tick() {
-    QTimer& timer = panel().m_joyTimer;
+    QTimer& timer = panel().JoystickPollTimer();
     ASSERT_TRUE(timer.isActive()) << "the poll timer is not running";
     QTimerEvent event(timer.timerId());
     QCoreApplication::sendEvent(&timer, &event);

@@ -81,7 +81,7 @@ class PresetDlgTest : public PanelTest {
     CPresetDlg* openPresetDlg() {
         connectSerial();
         click(IDC_PRESET);
-        CPresetDlg* dlg = panel().m_pPresetDlg;
+        CPresetDlg* dlg = openWindow<CPresetDlg>();
         EXPECT_NE(dlg, nullptr);
         EXPECT_TRUE(dlg != nullptr && dlg->isVisible());
         return dlg;
@@ -330,7 +330,7 @@ TEST_F(PresetDlgTest, PresetButtonIsDisabledWhileOpenAndCaptionsFollowOnClose) {
     for (const auto& way : ways) {
         SCOPED_TRACE(way.how);
         click(IDC_PRESET);
-        QPointer<CPresetDlg> dlg = panel().m_pPresetDlg;
+        QPointer<CPresetDlg> dlg = openWindow<CPresetDlg>();
         ASSERT_TRUE(dlg);
         EXPECT_FALSE(control(IDC_PRESET)->isEnabled());
 
@@ -345,11 +345,12 @@ TEST_F(PresetDlgTest, PresetButtonIsDisabledWhileOpenAndCaptionsFollowOnClose) {
         EXPECT_EQ(requests(), (std::vector<Bytes>{kReadLabels}));
         EXPECT_EQ(caption(preset), QStringLiteral("%1\nP%1").arg(preset));
         EXPECT_TRUE(control(IDC_PRESET)->isEnabled());
-        EXPECT_EQ(panel().m_pPresetDlg, nullptr);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_FALSE(dlg) << "the dialog deletes itself";
         ++preset;
     }
+    click(IDC_PRESET);
+    EXPECT_NE(openWindow<CPresetDlg>(), nullptr) << "PRESET opens the dialog again";
 }
 
 TEST_F(PresetDlgTest, ClosingAfterDisconnectGivesPresetBackAndShowsNumbersAlone) {

@@ -157,7 +157,7 @@ TEST_F(HeadLossTest, LanHeadThatDropsTheConnectionAndReturns) {
 
 TEST_F(HeadLossTest, SettingDialogsReportTheLossAndGiveThePanelBack) {
     connectSerial();
-    panel().m_strAppDir = programDir.path();
+    panel().SetAppDir(programDir.path());
     pty.vanish();
 
     onModal([this](QDialog& dialog) {
@@ -172,7 +172,7 @@ TEST_F(HeadLossTest, SettingDialogsReportTheLossAndGiveThePanelBack) {
     promptly("AUTO PILOT", [this] { click(IDC_AUTO_PILOT); });
 
     promptly("OTHER", [this] { click(IDC_OTHER); });
-    ASSERT_NE(panel().m_pOtherSheet, nullptr);
+    ASSERT_NE(openWindow<COtherPst>(), nullptr);
     const size_t shown = messages().size();
     promptly("SYSTEM INFO", [this] { showPage(kSysinfoTab); });
     EXPECT_EQ(messageTexts(shown), std::vector<QString>{"COMMUNICATION ERROR!"});

@@ -66,7 +66,7 @@ class RimsoInputTest : public SheetTest {
         openSheet();
         showPage(kPanTab);
         Rows rows{};
-        const SpeedProfileTable& profiles = panel().m_pPanPage->SpeedProfiles();
+        const SpeedProfileTable& profiles = speedProfiles(kPanTab);
         for (size_t i = 0; i < profiles.size(); ++i) {
             rows.pps[i] = profiles[i].pps;
             rows.mod[i] = profiles[i].mod;

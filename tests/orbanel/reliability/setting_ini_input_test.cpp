@@ -6,6 +6,8 @@
 
 #include "app/selport_dlg.h"
 #include "common/ip_address_ctrl.h"
+#include "common/settings_file.h"
+#include "joystick/joystick_assignment.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -123,8 +125,7 @@ TEST_F(SettingIniInputTest, OddlyWrittenSettingsAreReadAndUpdatedInPlace) {
         EXPECT_EQ(shown, c.shown);
         ASSERT_TRUE(panel().IsConnected());
         EXPECT_EQ(home.readSettings(), c.after);
-        panel().LoadJoystickAssignments();
-        EXPECT_EQ(panel().m_nAxisFunc[0], c.axisX);
+        EXPECT_EQ(ReadJoyAssignment(0, SettingsFilePath()), c.axisX);
         click(IDC_DISCONNECT);
     }
 }

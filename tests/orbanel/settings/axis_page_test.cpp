@@ -142,7 +142,7 @@ TEST_F(AxisPageTest, StoredRangeIsShownInDegrees) {
 
 TEST_F(AxisPageTest, SwitchesShowOnlyOneAsOnAndSetWritesZeroOrOne) {
     connectSerial();
-    panel().m_strAppDir = programDir.path();
+    panel().SetAppDir(programDir.path());
     for (const AxisIds& axis : {kPan, kTilt}) {
         // Stored encoder and torque-up bytes; anything but 1 is off.
         for (const auto& [encoder, torqueUp] : {std::pair{2, 1}, std::pair{1, 2}}) {
@@ -188,7 +188,7 @@ TEST_F(AxisPageTest, WithoutRimsoEveryProfileIsTheDefaultAndTheLastMatchWins) {
     };
     const std::vector<Case> cases{{kPan, {32, 3, 255}}, {kTilt, {4, 3, 128}}};
     connectSerial();
-    panel().m_strAppDir = programDir.path();  // holds no rimso.ini
+    panel().SetAppDir(programDir.path());  // holds no rimso.ini
     for (const Case& c : cases) {
         SCOPED_TRACE(c.axis.tab);
         const auto pps = static_cast<uint8_t>(c.defaults.pps);
@@ -229,7 +229,7 @@ TEST_F(AxisPageTest, SpeedSetWritesTheSelectedProfilesLowBytes) {
     showPage(kPanTab);
 
     // 25 lines fill 20 profiles; 3 lines fill 3; a keyed line keeps its profile's default.
-    const SpeedProfileTable& profiles = panel().m_pPanPage->SpeedProfiles();
+    const SpeedProfileTable& profiles = speedProfiles(kPanTab);
     EXPECT_EQ(profiles[19].pps, 20);
     EXPECT_EQ(profiles[2].mod, 9);
     EXPECT_EQ(profiles[3].mod, 3);

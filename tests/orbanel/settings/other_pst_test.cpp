@@ -41,12 +41,13 @@ TEST_F(OtherSheetTest, OpensModelessWithFourPagesAndReadsOnlyTheNetworkBlock) {
     QTabWidget* tabs = sheet->TabControl();
     ASSERT_EQ(tabs->count(), 4);
     const std::vector<QString> captions{"NETWORK", "PAN", "TILT", "SYSTEM INFO"};
-    const std::vector<QWidget*> pages{panel().m_pNetworkPage, panel().m_pPanPage,
-                                      panel().m_pTiltPage, panel().m_pSysinfoPage};
     for (int i = 0; i < tabs->count(); ++i) {
         EXPECT_EQ(tabs->tabText(i), captions[static_cast<size_t>(i)]);
-        EXPECT_EQ(tabs->widget(i), pages[static_cast<size_t>(i)]);
     }
+    EXPECT_NE(dynamic_cast<CNetworkPpg*>(tabs->widget(kNetworkTab)), nullptr);
+    EXPECT_NE(dynamic_cast<CPanPpg*>(tabs->widget(kPanTab)), nullptr);
+    EXPECT_NE(dynamic_cast<CTiltPpg*>(tabs->widget(kTiltTab)), nullptr);
+    EXPECT_NE(dynamic_cast<CSysinfoPpg*>(tabs->widget(kSysinfoTab)), nullptr);
     EXPECT_EQ(tabs->currentIndex(), kNetworkTab);
 
     // Each page applies its own settings: the sheet has no buttons of its own.
@@ -84,7 +85,7 @@ TEST_F(OtherSheetTest, ClosingGivesOtherBackAndRefreshesThePanelFromTheHead) {
         {"Escape", [](COtherPst* sheet) { QTest::keyClick(sheet, Qt::Key_Escape); }},
     };
     connectSerial();
-    panel().m_strAppDir = programDir.path();
+    panel().SetAppDir(programDir.path());
     for (const auto& [way, closeIt] : closings) {
         SCOPED_TRACE(way);
         head.setSpeedLevel(PTZ_AXIS_PAN, 1);
@@ -92,7 +93,7 @@ TEST_F(OtherSheetTest, ClosingGivesOtherBackAndRefreshesThePanelFromTheHead) {
         head.setSyncMode(0);
         head.setMemory(0x7008, {'D', 'O', 'O', 'R', 0, 0, 0, 0});
         click(IDC_OTHER);
-        QPointer<COtherPst> sheet = panel().m_pOtherSheet;
+        QPointer<COtherPst> sheet = openWindow<COtherPst>();
         ASSERT_FALSE(sheet.isNull());
 
         // What the pages may change in the head shows on the panel only after the sheet closes.
@@ -104,11 +105,6 @@ TEST_F(OtherSheetTest, ClosingGivesOtherBackAndRefreshesThePanelFromTheHead) {
         closeIt(sheet);
 
         EXPECT_TRUE(control(IDC_OTHER)->isEnabled());
-        EXPECT_EQ(panel().m_pOtherSheet, nullptr);
-        EXPECT_EQ(panel().m_pNetworkPage, nullptr);
-        EXPECT_EQ(panel().m_pPanPage, nullptr);
-        EXPECT_EQ(panel().m_pTiltPage, nullptr);
-        EXPECT_EQ(panel().m_pSysinfoPage, nullptr);
         EXPECT_EQ(panel().PanSpeedSlider()->value(), 3);
         EXPECT_EQ(panel().TiltSpeedSlider()->value(), 2);
         EXPECT_TRUE(control<QCheckBox>(IDC_SYNCHRONIZE)->isChecked());
@@ -128,7 +124,7 @@ TEST_F(OtherSheetTest, OpeningAgainReadsRimsoAndTheHeadAfresh) {
     openSheet();
     showPage(kPanTab);
     EXPECT_EQ(pageControl<QLineEdit>(kPanTab, 1045)->text(), "0");
-    EXPECT_EQ(panel().m_pPanPage->SpeedProfiles()[0].pps, 10);
+    EXPECT_EQ(speedProfiles(kPanTab)[0].pps, 10);
     closeSheet();
 
     writeRimso("[PANPPS]\n11\n");
@@ -136,5 +132,5 @@ TEST_F(OtherSheetTest, OpeningAgainReadsRimsoAndTheHeadAfresh) {
     click(IDC_OTHER);
     showPage(kPanTab);
     EXPECT_EQ(pageControl<QLineEdit>(kPanTab, 1045)->text(), "170");
-    EXPECT_EQ(panel().m_pPanPage->SpeedProfiles()[0].pps, 11);
+    EXPECT_EQ(speedProfiles(kPanTab)[0].pps, 11);
 }

@@ -1,5 +1,6 @@
 #include "sheet_fixture.h"
 
+#include "settings/axis_ppg.h"
 #include "settings/property_page.h"
 
 #include <QCoreApplication>
@@ -28,26 +29,34 @@ void SheetTest::writeRimso(const QByteArray& text) {
 
 COtherPst* SheetTest::openSheet() {
     connectSerial();
-    panel().m_strAppDir = programDir.path();
+    panel().SetAppDir(programDir.path());
     click(IDC_OTHER);
-    EXPECT_NE(panel().m_pOtherSheet, nullptr);
-    return panel().m_pOtherSheet;
+    COtherPst* sheet = openWindow<COtherPst>();
+    EXPECT_NE(sheet, nullptr);
+    return sheet;
 }
 
 void SheetTest::showPage(int index) {
-    QTabBar* tabs = panel().m_pOtherSheet->TabControl()->tabBar();
+    QTabBar* tabs = openWindow<COtherPst>()->TabControl()->tabBar();
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
     ASSERT_EQ(tabs->currentIndex(), index);
 }
 
 void SheetTest::closeSheet() {
-    panel().m_pOtherSheet->close();
+    openWindow<COtherPst>()->close();
     // The sheet deletes itself from the event loop.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QWidget* SheetTest::sheetPage(int page) {
-    return panel().m_pOtherSheet->GetPage(page);
+    return openWindow<COtherPst>()->GetPage(page);
+}
+
+const SpeedProfileTable& SheetTest::speedProfiles(int page) {
+    auto* axisPage = dynamic_cast<CAxisPpg*>(sheetPage(page));
+    EXPECT_NE(axisPage, nullptr) << "page " << page << " is no axis page";
+    static const SpeedProfileTable kNone{};
+    return axisPage != nullptr ? axisPage->SpeedProfiles() : kNone;
 }
 
 void SheetTest::press(int page, int id) {

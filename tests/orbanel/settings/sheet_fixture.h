@@ -6,6 +6,7 @@
 #include "panel_fixture.h"
 
 #include "settings/other_pst.h"
+#include "settings/speed_profiles.h"
 
 #include <QByteArray>
 #include <QTemporaryDir>
@@ -43,6 +44,8 @@ class SheetTest : public PanelTest {
         return found;
     }
     QWidget* sheetPage(int page);
+    // The speed profiles the PAN or TILT page read from rimso.ini.
+    const SpeedProfileTable& speedProfiles(int page);
     // A click on a page's button. Hidden buttons, which no operator ever sees, are pressed
     // without the mouse.
     void press(int page, int id);
