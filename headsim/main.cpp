@@ -13,6 +13,11 @@
 
 #include "headsim.h"
 
+// The installed copy of this program carries a name that says what it is.
+#ifndef HEADSIM_PROGRAM
+#define HEADSIM_PROGRAM "headsim-server"
+#endif
+
 namespace {
 
 struct Options {
@@ -25,7 +30,8 @@ struct Options {
 
 void usage(FILE* out) {
     std::fprintf(out,
-                 "usage: headsim-server [--ports-dir DIR] [--com N] [--tcp-port P] [--paced] "
+                 "usage: " HEADSIM_PROGRAM
+                 " [--ports-dir DIR] [--com N] [--tcp-port P] [--paced] "
                  "[--quiet]\n"
                  "  --ports-dir DIR  port folder for the comN link (default "
                  "~/.config/velomux/ports)\n"
@@ -62,16 +68,18 @@ int parse(int argc, char** argv, Options& options) {
             options.portsDir = argv[++i];
         } else if (arg == "--com" && hasValue) {
             if (!parseInt(argv[++i], 1, 9999, options.com)) {
-                std::fprintf(stderr, "headsim-server: --com needs a number from 1\n");
+                std::fprintf(stderr, HEADSIM_PROGRAM ": --com needs a number from 1\n");
                 return 2;
             }
         } else if (arg == "--tcp-port" && hasValue) {
             if (!parseInt(argv[++i], 0, 65535, options.tcpPort)) {
-                std::fprintf(stderr, "headsim-server: --tcp-port needs a number from 0 to 65535\n");
+                std::fprintf(stderr,
+                             HEADSIM_PROGRAM ": --tcp-port needs a number from 0 to 65535\n");
                 return 2;
             }
         } else {
-            std::fprintf(stderr, "headsim-server: unknown or incomplete option %s\n", arg.c_str());
+            std::fprintf(stderr, HEADSIM_PROGRAM ": unknown or incomplete option %s\n",
+                         arg.c_str());
             usage(stderr);
             return 2;
         }
@@ -79,7 +87,7 @@ int parse(int argc, char** argv, Options& options) {
     if (options.portsDir.empty()) {
         const char* home = getenv("HOME");
         if (home == nullptr || *home == '\0') {
-            std::fprintf(stderr, "headsim-server: HOME is not set; give --ports-dir\n");
+            std::fprintf(stderr, HEADSIM_PROGRAM ": HOME is not set; give --ports-dir\n");
             return 2;
         }
         options.portsDir = std::string(home) + "/.config/velomux/ports";
@@ -109,28 +117,28 @@ int serve(const Options& options, const sigset_t& stopSignals) {
     std::error_code error;
     fs::create_directories(options.portsDir, error);
     if (error) {
-        std::fprintf(stderr, "headsim-server: cannot create %s: %s\n", options.portsDir.c_str(),
+        std::fprintf(stderr, HEADSIM_PROGRAM ": cannot create %s: %s\n", options.portsDir.c_str(),
                      error.message().c_str());
         return 1;
     }
     const fs::file_status existing = fs::symlink_status(link, error);
     if (fs::exists(existing) && !fs::is_symlink(existing)) {
-        std::fprintf(stderr, "headsim-server: %s exists and is not a symbolic link; left alone\n",
+        std::fprintf(stderr, HEADSIM_PROGRAM ": %s exists and is not a symbolic link; left alone\n",
                      link.c_str());
         return 1;
     }
     fs::remove(link, error);
     fs::create_symlink(pty.slavePath(), link, error);
     if (error) {
-        std::fprintf(stderr, "headsim-server: cannot link %s: %s\n", link.c_str(),
+        std::fprintf(stderr, HEADSIM_PROGRAM ": cannot link %s: %s\n", link.c_str(),
                      error.message().c_str());
         return 1;
     }
 
-    std::printf("headsim-server: COM%d on %s (link %s)\n", options.com, pty.slavePath().c_str(),
+    std::printf(HEADSIM_PROGRAM ": COM%d on %s (link %s)\n", options.com, pty.slavePath().c_str(),
                 link.c_str());
-    std::printf("headsim-server: TCP on 127.0.0.1:%u\n", static_cast<unsigned>(tcp.port()));
-    std::printf("headsim-server: %s; stop with Ctrl-C\n",
+    std::printf(HEADSIM_PROGRAM ": TCP on 127.0.0.1:%u\n", static_cast<unsigned>(tcp.port()));
+    std::printf(HEADSIM_PROGRAM ": %s; stop with Ctrl-C\n",
                 options.paced ? "serial bytes paced at 38400 baud" : "serial bytes unpaced");
     std::fflush(stdout);
 
@@ -154,7 +162,7 @@ int serve(const Options& options, const sigset_t& stopSignals) {
         fs::read_symlink(link, error) == fs::path(pty.slavePath())) {
         fs::remove(link, error);
     }
-    std::printf("headsim-server: stopped\n");
+    std::printf(HEADSIM_PROGRAM ": stopped\n");
     return 0;
 }
 
@@ -174,7 +182,7 @@ int main(int argc, char** argv) {
     try {
         return serve(options, stopSignals);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "headsim-server: %s\n", e.what());
+        std::fprintf(stderr, HEADSIM_PROGRAM ": %s\n", e.what());
         return 1;
     }
 }

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the demonstration need.
+# Installs the Debian packages the build, the tests, the packaging and the demonstration need.
+# fonts-ipafont-gothic draws the panel's Japanese texts and its fullwidth wave dash.
 set -euo pipefail
 packages=(
     cmake ninja-build g++ clang clang-format libclang-rt-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev libsdl2-dev
     xvfb xauth imagemagick
+    dpkg-dev pkgconf lintian desktop-file-utils man-db fontconfig
+    fonts-ipafont-gothic
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test twice: a plain build, then one under AddressSanitizer
-# and UndefinedBehaviorSanitizer. Then the link library's tests under ThreadSanitizer, and a
-# short run of every fuzz target.
+# and UndefinedBehaviorSanitizer. Then the Debian packages, the link library's tests under
+# ThreadSanitizer, and a short run of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -22,6 +22,10 @@ for variant in release sanitize; do
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
         ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300
 done
+
+# The Debian packages, made from the release build and checked unpacked (never installed).
+scripts/package.sh build/release
+tests/packaging/packages_test.sh build/release
 
 # ThreadSanitizer (clang) over the link library's tests. Only the static library is linked:
 # clang leaves the sanitizer runtime out of shared objects, and the shared library's link

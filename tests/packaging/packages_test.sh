@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# The Debian packages in build/packages/, unpacked with dpkg-deb into private roots, never
+# installed: each holds what it should and nothing of another, their dependencies come from the
+# binaries, lintian finds no error, the font the panel recommends has every character the panel
+# shows, and the three unpacked together make a tree whose library and panel work.
+#
+#   tests/packaging/packages_test.sh BUILD_DIR [PACKAGE_DIR]
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build=$1
+packages=${2:-build/packages}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+    echo "FAILED: $*" >&2
+    exit 1
+}
+
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+lib=usr/lib/$multiarch
+declare -A expected=(
+    [libvelomux1]="
+        ./$lib/libvelomux.so.1 ./$lib/libvelomux.so.1.0
+        ./usr/share/doc/libvelomux1/changelog.Debian.gz ./usr/share/doc/libvelomux1/copyright"
+    [libvelomux-dev]="
+        ./$lib/libvelomux.so ./usr/include/velomux.h ./$lib/pkgconfig/velomux.pc
+        ./$lib/cmake/velomux/velomuxConfig.cmake ./$lib/cmake/velomux/velomuxConfigVersion.cmake
+        ./$lib/cmake/velomux/velomuxTargets.cmake
+        ./$lib/cmake/velomux/velomuxTargets-relwithdebinfo.cmake
+        ./usr/share/doc/libvelomux-dev/changelog.Debian.gz
+        ./usr/share/doc/libvelomux-dev/copyright"
+    [orbanel]="
+        ./usr/bin/orbanel ./usr/bin/orbanel-simulated-head
+        ./usr/lib/orbanel/orbanel ./usr/lib/orbanel/rimso.ini
+        ./usr/share/applications/orbanel.desktop
+        ./usr/share/icons/hicolor/scalable/apps/orbanel.svg
+        $(for s in 16 22 24 32 48 64 128 256; do
+            echo "./usr/share/icons/hicolor/${s}x${s}/apps/orbanel.png"
+        done)
+        ./usr/share/man/man1/orbanel.1.gz ./usr/share/man/man1/orbanel-simulated-head.1.gz
+        ./usr/share/doc/orbanel/changelog.Debian.gz ./usr/share/doc/orbanel/copyright"
+)
+if [ -f tools/velomuxctl/CMakeLists.txt ]; then
+    expected[velomuxctl]="
+        ./usr/bin/velomuxctl ./usr/share/man/man1/velomuxctl.1.gz
+        ./usr/share/bash-completion/completions/velomuxctl
+        ./usr/share/doc/velomuxctl/changelog.Debian.gz ./usr/share/doc/velomuxctl/copyright"
+fi
+
+# Contents: exactly the expected files and links of each package.
+for package in "${!expected[@]}"; do
+    debs=("$packages/${package}_"*.deb)
+    [ ${#debs[@]} = 1 ] && [ -f "${debs[0]}" ] || fail "no single package $package"
+    deb=${debs[0]}
+    dpkg-deb -x "$deb" "$work/$package"
+    dpkg-deb -x "$deb" "$work/all"
+    dpkg-deb -e "$deb" "$work/$package.control"
+    (cd "$work/$package" && find . ! -type d | sort) > "$work/$package.has"
+    tr ' ' '\n' <<< "${expected[$package]}" | sed '/^ *$/d; s/^ *//' | sort > "$work/$package.wants"
+    diff -u "$work/$package.wants" "$work/$package.has" || fail "contents of $package"
+done
+
+field() {  # package field
+    dpkg-deb -f "$packages/${1}_"*.deb "$2"
+}
+version=$(field libvelomux1 Version)
+[ "$(readlink "$work/all/usr/bin/orbanel")" = ../lib/orbanel/orbanel ] || fail "bin/orbanel link"
+
+# Dependencies: from the binaries (shlibdeps) for other packages, exact between ours.
+grep -q "^libvelomux 1 libvelomux1" "$work/libvelomux1.control/shlibs" || fail "no shlibs file"
+wants=("libvelomux1 libc6 (>=" "libvelomux1 libstdc++6 (>=" "libvelomux-dev libvelomux1 (= $version)"
+    "orbanel libvelomux1 (= $version)" "orbanel libqt6widgets6 (>=" "orbanel libsdl2-2.0-0 (>="
+    "orbanel libc6 (>=")
+if [ -n "${expected[velomuxctl]:-}" ]; then
+    wants+=("velomuxctl libvelomux1 (= $version)" "velomuxctl libc6 (>=")
+fi
+for want in "${wants[@]}"; do
+    package=${want%% *}
+    grep -qF "${want#* }" <<< "$(field "$package" Depends)" \
+        || fail "$package does not depend on ${want#* }: $(field "$package" Depends)"
+done
+for package in libvelomux1 orbanel ${expected[velomuxctl]:+velomuxctl}; do
+    field "$package" Description | grep -q dialout || fail "$package does not explain dialout"
+done
+
+# The recommended font has every character the panel's texts use outside ASCII.
+font=$(field orbanel Recommends | sed 's/[ |,].*//')
+[ -n "$font" ] || fail "the panel recommends no font"
+dpkg-query -W -f='${Status}' "$font" 2>/dev/null | grep -q "install ok installed" \
+    || fail "$font is not installed (scripts/install-deps.sh installs it)"
+dpkg -L "$font" | grep -E '\.(ttf|otf|ttc)$' > "$work/font-files" || fail "$font has no fonts"
+export LC_ALL=C.UTF-8
+grep -rhoP '"(?:[^"\\]|\\.)*"' orbanel --include='*.cpp' --include='*.h' \
+    | grep -oP '[^\x00-\x7F]' | sort -u > "$work/characters"
+grep -q '～' "$work/characters" && grep -q 'バ' "$work/characters" || fail "panel texts not found"
+while read -r character; do
+    code=$(printf '%x' "'$character")
+    fc-list --format='%{file}\n' ":charset=$code" | grep -qxF -f "$work/font-files" \
+        || fail "$font lacks $character (U+$code)"
+done < "$work/characters"
+
+# lintian: no error. Warnings kept on purpose are listed in README.md.
+lintian --fail-on error --tag-display-limit 0 "$packages"/*.deb > "$work/lintian" 2>&1 \
+    || { cat "$work/lintian"; fail "lintian"; }
+cat "$work/lintian"
+
+# The three packages unpacked together work as an installed tree.
+env=(INSTALL_ROOT="$work/all" PREFIX=/usr LIBDIR="lib/$multiarch" BINDIR=bin
+    INCLUDEDIR=include DATADIR=share MANDIR=share/man PROGRAM_DIR=lib/orbanel SOURCE_DIR="$PWD")
+env "${env[@]}" tests/install/library_use_test.sh pkg-config cmake > "$work/use.log" 2>&1 \
+    || { cat "$work/use.log"; fail "library from the packages"; }
+env "${env[@]}" tests/install/panel_test.sh "$build/tests/install/panel_probe.so" \
+    > "$work/panel.log" 2>&1 || { cat "$work/panel.log"; fail "panel from the packages"; }
+echo "${#expected[@]} packages checked"
