@@ -12,7 +12,7 @@ lib=$root/$LIBDIR
 [ -f "$lib/libvelomux.so.1.0" ] && [ ! -L "$lib/libvelomux.so.1.0" ] || fail "libvelomux.so.1.0"
 [ "$(readlink "$lib/libvelomux.so.1")" = libvelomux.so.1.0 ] || fail "libvelomux.so.1 link"
 [ "$(readlink "$lib/libvelomux.so")" = libvelomux.so.1 ] || fail "libvelomux.so link"
-readelf -d "$lib/libvelomux.so.1.0" | grep -q 'Library soname: \[libvelomux.so.1\]' \
+grep -q 'Library soname: \[libvelomux.so.1\]' <<< "$(readelf -d "$lib/libvelomux.so.1.0")" \
     || fail "soname"
 cmp -s "$root/$INCLUDEDIR/velomux.h" "$SOURCE_DIR/velomux/include/velomux.h" || fail "velomux.h"
 

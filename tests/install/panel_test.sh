@@ -21,7 +21,6 @@ cat "$work/panel.log"
 [ "$status" = 0 ] || fail "the panel run ended with status $status"
 grep -q "^probe: PAN page shown$" "$work/panel.log" || fail "the PAN page was not reached"
 grep -qx "probe: opened $expected" "$work/panel.log" || fail "the panel did not open $expected"
-if grep "^probe: " "$work/panel.log" | grep -v -x -e "probe: opened $expected" \
-    -e "probe: PAN page shown" | grep -q .; then
-    fail "the panel looked for rimso.ini elsewhere"
-fi
+others=$(grep "^probe: " "$work/panel.log" | grep -v -x -e "probe: opened $expected" \
+    -e "probe: PAN page shown" || true)
+[ -z "$others" ] || fail "the panel looked for rimso.ini elsewhere: $others"

@@ -80,13 +80,13 @@ for want in "${wants[@]}"; do
         || fail "$package does not depend on ${want#* }: $(field "$package" Depends)"
 done
 for package in libvelomux1 orbanel ${expected[velomuxctl]:+velomuxctl}; do
-    field "$package" Description | grep -q dialout || fail "$package does not explain dialout"
+    grep -q dialout <<< "$(field "$package" Description)" || fail "$package does not explain dialout"
 done
 
 # The recommended font has every character the panel's texts use outside ASCII.
 font=$(field orbanel Recommends | sed 's/[ |,].*//')
 [ -n "$font" ] || fail "the panel recommends no font"
-dpkg-query -W -f='${Status}' "$font" 2>/dev/null | grep -q "install ok installed" \
+grep -q "install ok installed" <<< "$(dpkg-query -W -f='${Status}' "$font" 2>/dev/null)" \
     || fail "$font is not installed (scripts/install-deps.sh installs it)"
 dpkg -L "$font" | grep -E '\.(ttf|otf|ttc)$' > "$work/font-files" || fail "$font has no fonts"
 export LC_ALL=C.UTF-8
@@ -95,7 +95,7 @@ grep -rhoP '"(?:[^"\\]|\\.)*"' orbanel --include='*.cpp' --include='*.h' \
 grep -q '～' "$work/characters" && grep -q 'バ' "$work/characters" || fail "panel texts not found"
 while read -r character; do
     code=$(printf '%x' "'$character")
-    fc-list --format='%{file}\n' ":charset=$code" | grep -qxF -f "$work/font-files" \
+    grep -qxF -f "$work/font-files" <<< "$(fc-list --format='%{file}\n' ":charset=$code")" \
         || fail "$font lacks $character (U+$code)"
 done < "$work/characters"
 
