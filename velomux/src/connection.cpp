@@ -4,6 +4,7 @@
 
 #include "link_state.h"
 #include "open_line.h"
+#include "trace.h"
 #include "velomux.h"
 
 using velomux::Link;
@@ -52,6 +53,7 @@ int32_t PTZ_DevClose(void) {
     if (link.mode.load() == Mode::Closed) {
         return PTZ_FAILED;
     }
+    velomux::trace::Event("close");
     link.line->Close();
     link.line.reset();
     link.mode.store(Mode::Closed);

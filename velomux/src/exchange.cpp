@@ -5,6 +5,7 @@
 
 #include "checksum.h"
 #include "deadline.h"
+#include "trace.h"
 #include "velomux.h"
 
 namespace velomux {
@@ -15,6 +16,12 @@ constexpr uint8_t kRefuse = 0x15;
 constexpr uint8_t kResponseMark = 0x40;
 constexpr int kMaxRefusals = 4;
 constexpr int kMaxResponseReads = 4;
+
+void TraceTimeout(int result, const char* step) {
+    if (result == kTransferTimeout) {
+        trace::Text("timeout", "%s", step);
+    }
+}
 
 bool Fail(int32_t code) {
     RecordError(PTZ_CLASS_EXCHANGE, code);
@@ -33,27 +40,35 @@ bool SerialExchange(Line& line, std::span<const uint8_t> request, std::span<uint
     // is taken in the same read and counts towards the first response read.
     size_t carried = 0;
     for (int refusals = 0;;) {
+        trace::Event("purge");
         if (line.Purge(limit) != kTransferOk) {
             return Fail(PTZ_ERR_SYSCALL);
         }
+        trace::Bytes("request", request.data(), request.size());
         if (const auto r = line.Write(request.data(), request.size(), limit); r != kTransferOk) {
+            TraceTimeout(r, "writing the request");
             return Fail(r);
         }
         bytes.fill(0);
         size_t received = 0;
         if (const auto r = line.Read(bytes.data(), 1, 1 + expected, limit, received);
             r != kTransferOk) {
+            TraceTimeout(r, "waiting for the acceptance byte");
             return Fail(r);
         }
         const uint8_t acceptance = bytes[0];
         if (acceptance == kAccept) {
+            trace::Text("accepted", "%02X", acceptance);
             carried = received - 1;
             break;
         }
         if (acceptance != kRefuse) {
+            trace::Text("bad-acceptance", "%02X", acceptance);
             return Fail(PTZ_ERR_BAD_ACCEPT);
         }
-        if (++refusals == kMaxRefusals) {
+        ++refusals;
+        trace::Text("refused", "%02X (%d of %d)", acceptance, refusals, kMaxRefusals);
+        if (refusals == kMaxRefusals) {
             return Fail(PTZ_ERR_REFUSED);
         }
     }
@@ -71,11 +86,15 @@ bool SerialExchange(Line& line, std::span<const uint8_t> request, std::span<uint
         if (r == kTransferOk) {
             response[0] = kAccept;
             std::copy_n(bytes.begin(), expected, response.begin() + 1);
+            trace::Bytes("response", response.data(), response.size());
             return true;
         }
         if (r == kTransferSyscall) {
             return Fail(PTZ_ERR_SYSCALL);
         }
+        trace::Text("timeout", "response read %d of %d: %u of %u bytes", reads + 1,
+                    kMaxResponseReads, static_cast<unsigned>(carried + received),
+                    static_cast<unsigned>(expected));
     }
     return Fail(PTZ_ERR_TIMEOUT);
 }
@@ -86,19 +105,24 @@ bool SerialExchange(Line& line, std::span<const uint8_t> request, std::span<uint
 bool LanExchange(Line& line, std::span<const uint8_t> request, std::span<uint8_t> response) {
     const int limit = TransferLimitMs();
     const Deadline sendBy(limit);
+    trace::Event("purge");
     if (const auto r = line.Purge(limit); r != kTransferOk) {
         return Fail(r);
     }
+    trace::Bytes("request", request.data(), request.size());
     if (const auto r = line.Write(request.data(), request.size(), sendBy.RemainingMs());
         r != kTransferOk) {
+        TraceTimeout(r, "sending the request");
         return Fail(r);
     }
     size_t received = 0;
     if (const auto r =
             line.Read(response.data(), response.size(), response.size(), limit, received);
         r != kTransferOk) {
+        TraceTimeout(r, "waiting for the response");
         return Fail(r);
     }
+    trace::Bytes("response", response.data(), response.size());
     return true;
 }
 

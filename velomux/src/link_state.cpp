@@ -1,5 +1,6 @@
 #include "link_state.h"
 
+#include "trace.h"
 #include "velomux_testing.h"
 
 namespace velomux {
@@ -20,6 +21,8 @@ LinkState& Link() {
 }
 
 void RecordError(int32_t errorClass, int32_t errorCode) {
+    trace::Text("error", "class %d code %d", static_cast<int>(errorClass),
+                static_cast<int>(errorCode));
     const uint64_t word = (static_cast<uint64_t>(static_cast<uint32_t>(errorClass)) << 32) |
                           static_cast<uint32_t>(errorCode);
     g_error.store(word, std::memory_order_release);

@@ -17,6 +17,7 @@
 
 #include "deadline.h"
 #include "link_state.h"
+#include "trace.h"
 #include "velomux.h"
 
 namespace velomux {
@@ -152,6 +153,7 @@ std::string SerialDevicePath(int32_t portNumber) {
 
 SerialPort OpenSerialPort(int32_t portNumber) {
     const std::string path = SerialDevicePath(portNumber);
+    trace::Text("open", "COM%d %s", static_cast<int>(portNumber), path.c_str());
     if (path.empty()) {
         RecordError(PTZ_CLASS_SYSTEM, ENOENT);
         return {};
@@ -250,15 +252,18 @@ TransferResult TimedSerialRead(const SerialPort& port, uint8_t* destination, siz
         }
         if ((revents & POLLIN) == 0) {
             if (HungUp(revents)) {
+                trace::Event("hang-up");
                 return kTransferSyscall;
             }
             continue;
         }
         const ssize_t n = read(fd, destination + received, room - received);
         if (n > 0) {
+            trace::Bytes("received", destination + received, static_cast<size_t>(n));
             received += static_cast<size_t>(n);
         } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
             // Readable but nothing to read, or EIO: the other end is gone.
+            trace::Event("hang-up");
             return kTransferSyscall;
         }
     }

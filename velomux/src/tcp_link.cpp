@@ -12,6 +12,7 @@
 
 #include "deadline.h"
 #include "link_state.h"
+#include "trace.h"
 #include "velomux.h"
 
 namespace velomux {
@@ -29,6 +30,8 @@ int FailConnect(int fd, int error) {
 }  // namespace
 
 int TcpConnect(const char* address, int32_t port, int limitMs) {
+    trace::Text("open", "LAN %s:%d", address != nullptr ? address : "(null)",
+                static_cast<int>(port));
     sockaddr_in peer{};
     peer.sin_family = AF_INET;
     peer.sin_port = htons(static_cast<uint16_t>(port));
@@ -82,9 +85,11 @@ TransferResult TcpDiscardPending(int fd, int limitMs) {
         }
         const ssize_t n = recv(fd, sink, sizeof sink, MSG_DONTWAIT);
         if (n > 0) {
+            trace::Bytes("discarded", sink, static_cast<size_t>(n));
             continue;
         }
         if (n == 0) {
+            trace::Event("hang-up");
             return kTransferSyscall;
         }
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
@@ -125,10 +130,12 @@ TransferResult TcpReceiveExactly(int fd, uint8_t* destination, size_t count, int
     while (received < count) {
         const ssize_t n = recv(fd, destination + received, count - received, MSG_DONTWAIT);
         if (n > 0) {
+            trace::Bytes("received", destination + received, static_cast<size_t>(n));
             received += static_cast<size_t>(n);
             continue;
         }
         if (n == 0) {
+            trace::Event("hang-up");
             return kTransferSyscall;
         }
         if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {

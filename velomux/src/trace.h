@@ -1,0 +1,54 @@
+// Frame trace: when VELOMUX_TRACE names a file (or "stderr"), every step of an exchange is
+// appended there as one line
+//
+//     <monotonic microseconds> <thread id> <event>[ <details>]
+//
+// with bytes in hexadecimal. The variable is read once, on the first event. While it is unset,
+// each call site costs one load and one branch that is never taken; a file that cannot be opened
+// leaves the trace off. Tracing never changes a result and never touches errno.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+namespace velomux::trace {
+
+namespace detail {
+// 0 not yet decided, 1 off, 2 on.
+extern std::atomic<int> g_state;
+int Decide();
+void WriteBytes(const char* event, const uint8_t* bytes, size_t count);
+void WriteText(const char* event, const char* format, ...);
+}  // namespace detail
+
+inline bool On() {
+    int state = detail::g_state.load(std::memory_order_acquire);
+    if (state == 0) [[unlikely]] {
+        state = detail::Decide();
+    }
+    return state == 2;
+}
+
+// "<event> 02 80 00 ..."
+inline void Bytes(const char* event, const uint8_t* bytes, size_t count) {
+    if (On()) [[unlikely]] {
+        detail::WriteBytes(event, bytes, count);
+    }
+}
+
+// "<event> <printf-formatted details>"; the arguments are only formatted when tracing is on.
+template <class... Args>
+inline void Text(const char* event, const char* format, Args... args) {
+    if (On()) [[unlikely]] {
+        detail::WriteText(event, format, args...);
+    }
+}
+
+inline void Event(const char* event) {
+    if (On()) [[unlikely]] {
+        detail::WriteText(event, "");
+    }
+}
+
+}  // namespace velomux::trace
