@@ -1,0 +1,119 @@
+// The library's frame trace, as the tool switches it on and as VELOMUX_TRACE does for any
+// program.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "tool_fixture.h"
+
+namespace velomuxctl_test {
+namespace {
+
+struct TraceLine {
+    long long micros = 0;
+    long thread = 0;
+    std::string event;
+    std::string details;
+};
+
+std::vector<TraceLine> ParseTrace(const std::string& text) {
+    std::vector<TraceLine> lines;
+    std::istringstream in(text);
+    for (std::string row; std::getline(in, row);) {
+        std::istringstream fields(row);
+        TraceLine line;
+        fields >> line.micros >> line.thread >> line.event;
+        std::getline(fields >> std::ws, line.details);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+class Trace : public ToolTest {};
+
+TEST_P(Trace, RefusedThenAcceptedExchangeShowsEveryStepInOrder) {
+    head.injectFault({headsim::FaultKind::Refuse, 2});
+    const Finished run = Tool({"--trace", "speed", "pan"});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.out, "pan speed level 1\n");
+
+    const std::string request = ToHex(Frame(0x85, {0x04}));
+    const std::string response = "02 40 00 85 00 00 01 00 C6";
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"open", "COM1 "},
+        {"purge", ""},
+        {"request", request},
+        {"received", "15"},
+        {"refused", "15 (1 of 4)"},
+        {"purge", ""},
+        {"request", request},
+        {"received", "15"},
+        {"refused", "15 (2 of 4)"},
+        {"purge", ""},
+        {"request", request},
+        {"received", response},
+        {"accepted", "02"},
+        {"response", response},
+        {"close", ""},
+    };
+    const std::vector<TraceLine> lines = ParseTrace(run.err);
+    ASSERT_EQ(lines.size(), expected.size()) << run.err;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(lines[i].event, expected[i].first);
+        if (expected[i].first == "open") {
+            EXPECT_EQ(lines[i].details.rfind("COM1 ", 0), 0u) << lines[i].details;
+        } else {
+            EXPECT_EQ(lines[i].details, expected[i].second);
+        }
+        EXPECT_EQ(lines[i].thread, lines[0].thread);
+        if (i > 0) {
+            EXPECT_GE(lines[i].micros, lines[i - 1].micros) << "monotonic";
+        }
+    }
+}
+
+TEST_P(Trace, FailureEndsWithTheRecordedError) {
+    head.injectFault({headsim::FaultKind::WrongEcho});
+    const Finished run = Tool({"--trace", "home"});
+    EXPECT_EQ(run.exitStatus, 1);
+    const std::vector<TraceLine> lines = ParseTrace(run.err);
+    ASSERT_GE(lines.size(), 3u) << run.err;
+    // The error line comes before the tool's own sentence and the close.
+    const auto error = std::find_if(lines.begin(), lines.end(),
+                                    [](const TraceLine& l) { return l.event == "error"; });
+    ASSERT_NE(error, lines.end()) << run.err;
+    EXPECT_EQ(error->details, "class 0 code 1101");
+    EXPECT_EQ(std::prev(error)->event, "response");
+    EXPECT_NE(run.err.find("velomuxctl: moving to the home position: the answer is for another "
+                           "command (1101), error class 0"),
+              std::string::npos);
+}
+
+// Off, to a file, or to a file that cannot be opened: the result and the output are the same.
+TEST_P(Trace, ChangesNoResult) {
+    const std::string file = (files / "trace.txt").string();
+    std::ofstream(file) << "earlier line\n";
+    const Finished untraced = Tool({"--json", "sync"});
+    const Finished toFile = Tool({"--json", "sync"}, {{"VELOMUX_TRACE", file}});
+    const Finished unopenable =
+        Tool({"--json", "sync"}, {{"VELOMUX_TRACE", (files / "no" / "such" / "dir").string()}});
+    for (const Finished* run : {&untraced, &toFile, &unopenable}) {
+        EXPECT_EQ(run->exitStatus, 0);
+        EXPECT_EQ(run->out, untraced.out);
+        EXPECT_EQ(run->err, "");
+    }
+    std::ifstream in(file);
+    const std::string written((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(written.rfind("earlier line\n", 0), 0u) << "appended";
+    const std::vector<TraceLine> lines = ParseTrace(written.substr(13));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().event, "open");
+    EXPECT_EQ(lines.back().event, "close");
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, Trace, ::testing::Values(Line::Serial), LineName);
+
+}  // namespace
+}  // namespace velomuxctl_test

@@ -1,0 +1,79 @@
+#include "autopilot_file.h"
+
+#include <array>
+#include <sstream>
+
+#include "numbers.h"
+#include "usage_error.h"
+
+namespace velomuxctl {
+
+std::string FormatAutoPilot(const AutoPilotTable& table) {
+    std::string text = "# auto pilot program: line preset wait speed\n";
+    for (int line = 0; line < kAutoPilotLines; ++line) {
+        text += std::to_string(line + 1);
+        for (int field = 0; field < 3; ++field) {
+            text += " " + std::to_string(table[static_cast<size_t>(3 * line + field)]);
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+AutoPilotTable ParseAutoPilot(const std::string& text, const std::string& fileName) {
+    AutoPilotTable table{};
+    std::array<bool, kAutoPilotLines> seen{};
+    std::istringstream in(text);
+    std::string row;
+    for (int number = 1; std::getline(in, row); ++number) {
+        const std::string where = fileName + ", text line " + std::to_string(number);
+        if (const size_t hash = row.find('#'); hash != std::string::npos) {
+            row.erase(hash);
+        }
+        std::istringstream fields(row);
+        std::vector<std::string> words;
+        for (std::string word; fields >> word;) {
+            words.push_back(word);
+        }
+        if (words.empty()) {
+            continue;
+        }
+        if (words.size() != 4) {
+            throw UsageError(where + ": expected four numbers: line preset wait speed");
+        }
+        int64_t values[4];
+        try {
+            values[0] = ParseNumber(words[0], 1, kAutoPilotLines, "the line number");
+            for (int k = 1; k < 4; ++k) {
+                values[k] = ParseNumber(words[static_cast<size_t>(k)], 0, 255,
+                                        k == 1   ? "PRESET"
+                                        : k == 2 ? "WAIT"
+                                                 : "SPEED");
+            }
+        } catch (const UsageError& e) {
+            throw UsageError(where + ": " + e.what());
+        }
+        const auto line = static_cast<size_t>(values[0] - 1);
+        if (seen[line]) {
+            throw UsageError(where + ": program line " + std::to_string(values[0]) +
+                             " appears twice");
+        }
+        if (values[1] != 0 && values[3] == 0) {
+            throw UsageError(where + ": program line " + std::to_string(values[0]) +
+                             " has a preset but no speed level");
+        }
+        seen[line] = true;
+        for (size_t k = 0; k < 3; ++k) {
+            table[3 * line + k] = static_cast<uint8_t>(values[k + 1]);
+        }
+    }
+    for (size_t line = 0; line < seen.size(); ++line) {
+        if (!seen[line]) {
+            throw UsageError(fileName + ": program line " + std::to_string(line + 1) +
+                             " is missing; the file must give all 16");
+        }
+    }
+    return table;
+}
+
+}  // namespace velomuxctl

@@ -1,0 +1,101 @@
+#include "invocation.h"
+
+#include <arpa/inet.h>
+
+#include "command.h"
+#include "numbers.h"
+#include "usage_error.h"
+
+namespace velomuxctl {
+namespace {
+
+void SetTarget(Invocation& invocation, bool& chosen, Target target) {
+    if (chosen) {
+        throw UsageError("give only one of --com, --device and --lan");
+    }
+    chosen = true;
+    invocation.target = std::move(target);
+}
+
+Target LanTarget(const std::string& text) {
+    Target target;
+    target.kind = Target::Kind::Lan;
+    const size_t colon = text.find(':');
+    target.address = text.substr(0, colon);
+    in_addr parsed{};
+    if (inet_pton(AF_INET, target.address.c_str(), &parsed) != 1) {
+        throw UsageError("--lan needs a dotted IPv4 address such as 192.168.0.10, not \"" +
+                         target.address + "\"");
+    }
+    if (colon != std::string::npos) {
+        target.port = static_cast<int>(ParseNumber(text.substr(colon + 1), 1, 65535, "PORT"));
+    }
+    return target;
+}
+
+}  // namespace
+
+Invocation ParseInvocation(int argc, char** argv) {
+    Invocation invocation;
+    bool chosen = false;
+    int i = 1;
+    for (; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const auto value = [&]() -> std::string {
+            if (i + 1 >= argc) {
+                throw UsageError(arg + " needs a value");
+            }
+            return argv[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            invocation.help = true;
+        } else if (arg == "--json") {
+            invocation.json = true;
+        } else if (arg == "--trace") {
+            invocation.trace = true;
+        } else if (arg == "--com") {
+            Target target;
+            target.com = static_cast<int>(ParseNumber(value(), 1, 256, "--com"));
+            SetTarget(invocation, chosen, target);
+        } else if (arg == "--device") {
+            Target target;
+            target.kind = Target::Kind::Device;
+            target.device = value();
+            if (target.device.empty()) {
+                throw UsageError("--device needs a path");
+            }
+            SetTarget(invocation, chosen, target);
+        } else if (arg == "--lan") {
+            SetTarget(invocation, chosen, LanTarget(value()));
+        } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
+            throw UsageError("unknown option " + arg);
+        } else {
+            break;
+        }
+    }
+    if (i == argc) {
+        if (invocation.help) {
+            return invocation;
+        }
+        throw UsageError("no command given");
+    }
+    invocation.command = argv[i++];
+    if (invocation.command == "help") {
+        invocation.help = true;
+        invocation.command = i < argc ? argv[i++] : "";
+    }
+    if (!invocation.command.empty() && FindCommand(invocation.command) == nullptr) {
+        throw UsageError("unknown command \"" + invocation.command + "\"");
+    }
+    for (; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            invocation.help = true;
+        } else {
+            invocation.args.push_back(arg);
+        }
+    }
+    return invocation;
+}
+
+}  // namespace velomuxctl

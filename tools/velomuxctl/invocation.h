@@ -1,0 +1,32 @@
+// The command line: how to reach the head, the output form, and the command with its words.
+//
+//   velomuxctl [--com N | --device PATH | --lan ADDRESS[:PORT]] [--json] [--trace] COMMAND [ARG...]
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace velomuxctl {
+
+struct Target {
+    enum class Kind { Com, Device, Lan };
+    Kind kind = Kind::Com;
+    int com = 1;          // Kind::Com
+    std::string device;   // Kind::Device
+    std::string address;  // Kind::Lan: dotted IPv4
+    int port = 2000;      // Kind::Lan
+};
+
+struct Invocation {
+    Target target;
+    bool json = false;
+    bool trace = false;
+    bool help = false;  // --help: for the program, or for `command` when one is given
+    std::string command;
+    std::vector<std::string> args;
+};
+
+// Throws UsageError. Options come before the command; "--help" after it asks for its help.
+Invocation ParseInvocation(int argc, char** argv);
+
+}  // namespace velomuxctl

@@ -1,0 +1,92 @@
+#include "stop_signals.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace velomuxctl {
+namespace {
+
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+volatile sig_atomic_t g_received = 0;
+int g_pipe[2] = {-1, -1};
+
+void OnStopSignal(int signal) {
+    const int saved = errno;
+    if (g_received == 0) {
+        g_received = signal;
+    }
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = write(g_pipe[1], &byte, 1);  // full pipe: already woken
+    errno = saved;
+}
+
+}  // namespace
+
+StopSignals::StopSignals() {
+    if (pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        g_pipe[0] = g_pipe[1] = -1;
+    }
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : kStopSignals) {
+        sigaction(signal, &action, nullptr);
+    }
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
+}
+
+StopSignals::~StopSignals() {
+    for (const int fd : g_pipe) {
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+    g_pipe[0] = g_pipe[1] = -1;
+}
+
+bool StopSignals::Wait(std::chrono::microseconds duration) const {
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + duration;
+    while (g_received == 0) {
+        const auto left = end - Clock::now();
+        if (left <= Clock::duration::zero()) {
+            return true;
+        }
+        const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+        pollfd entry{g_pipe[0], POLLIN, 0};
+        poll(&entry, 1, static_cast<int>(ms));
+    }
+    return false;
+}
+
+void StopSignals::WaitForever() const {
+    while (g_received == 0) {
+        pollfd entry{g_pipe[0], POLLIN, 0};
+        poll(&entry, 1, -1);
+    }
+}
+
+int StopSignals::Received() const {
+    return g_received;
+}
+
+void EndBySignal(int signal) {
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+    raise(signal);
+    std::_Exit(128 + signal);  // a signal that could not end the process
+}
+
+}  // namespace velomuxctl
