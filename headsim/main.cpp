@@ -10,6 +10,7 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "headsim.h"
 
@@ -26,6 +27,7 @@ struct Options {
     int tcpPort = 2000;
     bool paced = false;
     bool quiet = false;
+    std::vector<headsim::Fault> faults;
 };
 
 void usage(FILE* out) {
@@ -33,12 +35,19 @@ void usage(FILE* out) {
                  "usage: " HEADSIM_PROGRAM
                  " [--ports-dir DIR] [--com N] [--tcp-port P] [--paced] "
                  "[--quiet]\n"
+                 "                      [--fault KIND[:REPEAT]]...\n"
                  "  --ports-dir DIR  port folder for the comN link (default "
                  "~/.config/velomux/ports)\n"
                  "  --com N          COM port number to map (default 1)\n"
                  "  --tcp-port P     TCP port on 127.0.0.1 (default 2000, 0 picks a free one)\n"
                  "  --paced          pace the serial bytes as a 38400 baud line\n"
-                 "  --quiet          do not print the requests\n");
+                 "  --quiet          do not print the requests\n"
+                 "  --fault KIND[:REPEAT]\n"
+                 "                   misbehave on the first requests, REPEAT of them (default 1) "
+                 "for each\n"
+                 "                   --fault in the order given: refuse, silent, short, "
+                 "wrong-echo,\n"
+                 "                   bad-status or bad-checksum\n");
 }
 
 bool parseInt(const char* text, int low, int high, int& out) {
@@ -50,6 +59,36 @@ bool parseInt(const char* text, int low, int high, int& out) {
     }
     out = static_cast<int>(value);
     return true;
+}
+
+struct FaultName {
+    const char* name;
+    headsim::FaultKind kind;
+};
+
+constexpr FaultName kFaultNames[] = {
+    {"refuse", headsim::FaultKind::Refuse},
+    {"silent", headsim::FaultKind::Silent},
+    {"short", headsim::FaultKind::Short},
+    {"wrong-echo", headsim::FaultKind::WrongEcho},
+    {"bad-status", headsim::FaultKind::BadStatus},
+    {"bad-checksum", headsim::FaultKind::BadChecksum},
+};
+
+// KIND or KIND:REPEAT
+bool parseFault(const std::string& text, headsim::Fault& fault) {
+    const std::string kind = text.substr(0, text.find(':'));
+    int repeat = 1;
+    if (kind.size() < text.size() && !parseInt(text.c_str() + kind.size() + 1, 1, 1000, repeat)) {
+        return false;
+    }
+    for (const FaultName& f : kFaultNames) {
+        if (kind == f.name) {
+            fault = headsim::Fault{f.kind, repeat};
+            return true;
+        }
+    }
+    return false;
 }
 
 // 0 to go on, otherwise the exit status.
@@ -77,6 +116,15 @@ int parse(int argc, char** argv, Options& options) {
                              HEADSIM_PROGRAM ": --tcp-port needs a number from 0 to 65535\n");
                 return 2;
             }
+        } else if (arg == "--fault" && hasValue) {
+            headsim::Fault fault{headsim::FaultKind::Silent};
+            if (!parseFault(argv[++i], fault)) {
+                std::fprintf(stderr,
+                             "headsim-server: --fault needs KIND[:REPEAT], KIND one of "
+                             "refuse, silent, short, wrong-echo, bad-status, bad-checksum\n");
+                return 2;
+            }
+            options.faults.push_back(fault);
         } else {
             std::fprintf(stderr, HEADSIM_PROGRAM ": unknown or incomplete option %s\n",
                          arg.c_str());
@@ -110,6 +158,9 @@ int serve(const Options& options, const sigset_t& stopSignals) {
     namespace fs = std::filesystem;
     headsim::Head head;
     head.setPaced(options.paced);
+    for (const headsim::Fault& fault : options.faults) {
+        head.injectFault(fault);
+    }
     headsim::PtyServer pty(head);
     headsim::TcpServer tcp(head, static_cast<uint16_t>(options.tcpPort));
 
