@@ -14,7 +14,8 @@ dir=${FUZZ_BUILD_DIR:-build/fuzz}
 targets=(fuzz_response fuzz_profile)
 
 CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DORBANEL_FUZZ=ON -DORBANEL_BUILD_PANEL=OFF -DORBANEL_BUILD_BENCH=OFF
+    -DORBANEL_FUZZ=ON -DORBANEL_BUILD_PANEL=OFF -DORBANEL_BUILD_BENCH=OFF \
+    -DORBANEL_WERROR="${ORBANEL_WERROR:-OFF}"
 cmake --build "$dir" -j "$(nproc)" --target "${targets[@]}"
 
 for target in "${targets[@]}"; do

@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test twice: a plain build, then one under AddressSanitizer
-# and UndefinedBehaviorSanitizer. Then the Debian packages, the link library's tests under
+# Checks the formatting of every C++ file, then builds everything with warnings as errors and
+# runs every test twice: a plain build, then one under AddressSanitizer and
+# UndefinedBehaviorSanitizer. Then the Debian packages, the link library's tests under
 # ThreadSanitizer, and a short run of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
+# The files git tracks, formatted as .clang-format says; prints what differs.
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
+# Warnings are errors here and in every build this script starts (scripts/fuzz.sh too).
+export ORBANEL_WERROR=ON
 
 for variant in release sanitize; do
     dir=build/$variant
@@ -17,7 +23,7 @@ for variant in release sanitize; do
     else
         extra=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
     fi
-    cmake -S . -B "$dir" -G Ninja "${extra[@]}"
+    cmake -S . -B "$dir" -G Ninja -DORBANEL_WERROR=ON "${extra[@]}"
     cmake --build "$dir" -j "$jobs"
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
         ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300
@@ -32,7 +38,7 @@ tests/packaging/packages_test.sh build/release
 # refuses undefined symbols.
 dir=build/tsan
 CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DORBANEL_TSAN=ON -DORBANEL_BUILD_PANEL=OFF -DORBANEL_BUILD_BENCH=OFF
+    -DORBANEL_WERROR=ON -DORBANEL_TSAN=ON -DORBANEL_BUILD_PANEL=OFF -DORBANEL_BUILD_BENCH=OFF
 cmake --build "$dir" -j "$jobs" --target velomux_tests
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "$dir/tests/velomux/velomux_tests"
 
