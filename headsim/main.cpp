@@ -9,9 +9,11 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "control_server.h"
 #include "headsim.h"
 
 // The installed copy of this program carries a name that says what it is.
@@ -25,6 +27,7 @@ struct Options {
     std::string portsDir;
     int com = 1;
     int tcpPort = 2000;
+    int controlPort = -1;  // none
     bool paced = false;
     bool quiet = false;
     std::vector<headsim::Fault> faults;
@@ -33,13 +36,15 @@ struct Options {
 void usage(FILE* out) {
     std::fprintf(out,
                  "usage: " HEADSIM_PROGRAM
-                 " [--ports-dir DIR] [--com N] [--tcp-port P] [--paced] "
-                 "[--quiet]\n"
+                 " [--ports-dir DIR] [--com N] [--tcp-port P] [--control-port P] "
+                 "[--paced] [--quiet]\n"
                  "                      [--fault KIND[:REPEAT]]...\n"
                  "  --ports-dir DIR  port folder for the comN link (default "
                  "~/.config/velomux/ports)\n"
                  "  --com N          COM port number to map (default 1)\n"
                  "  --tcp-port P     TCP port on 127.0.0.1 (default 2000, 0 picks a free one)\n"
+                 "  --control-port P faults and request log by text commands on 127.0.0.1:P\n"
+                 "                   (0 picks a free one; see headsim/control_server.h)\n"
                  "  --paced          pace the serial bytes as a 38400 baud line\n"
                  "  --quiet          do not print the requests\n"
                  "  --fault KIND[:REPEAT]\n"
@@ -125,6 +130,12 @@ int parse(int argc, char** argv, Options& options) {
                 return 2;
             }
             options.faults.push_back(fault);
+        } else if (arg == "--control-port" && hasValue) {
+            if (!parseInt(argv[++i], 0, 65535, options.controlPort)) {
+                std::fprintf(stderr,
+                             HEADSIM_PROGRAM ": --control-port needs a number from 0 to 65535\n");
+                return 2;
+            }
         } else {
             std::fprintf(stderr, HEADSIM_PROGRAM ": unknown or incomplete option %s\n",
                          arg.c_str());
@@ -163,6 +174,11 @@ int serve(const Options& options, const sigset_t& stopSignals) {
     }
     headsim::PtyServer pty(head);
     headsim::TcpServer tcp(head, static_cast<uint16_t>(options.tcpPort));
+    std::unique_ptr<headsim::ControlServer> control;
+    if (options.controlPort >= 0) {
+        control = std::make_unique<headsim::ControlServer>(
+            head, &tcp, static_cast<uint16_t>(options.controlPort));
+    }
 
     const fs::path link = fs::path(options.portsDir) / ("com" + std::to_string(options.com));
     std::error_code error;
@@ -189,6 +205,10 @@ int serve(const Options& options, const sigset_t& stopSignals) {
     std::printf(HEADSIM_PROGRAM ": COM%d on %s (link %s)\n", options.com, pty.slavePath().c_str(),
                 link.c_str());
     std::printf(HEADSIM_PROGRAM ": TCP on 127.0.0.1:%u\n", static_cast<unsigned>(tcp.port()));
+    if (control) {
+        std::printf(HEADSIM_PROGRAM ": control on 127.0.0.1:%u\n",
+                    static_cast<unsigned>(control->port()));
+    }
     std::printf(HEADSIM_PROGRAM ": %s; stop with Ctrl-C\n",
                 options.paced ? "serial bytes paced at 38400 baud" : "serial bytes unpaced");
     std::fflush(stdout);

@@ -44,3 +44,6 @@ TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "$dir/tests/velomux/velomux
 
 # Every fuzz target for a short, bounded time; scripts/fuzz.sh alone runs them long.
 scripts/fuzz.sh 20
+
+# The link library cross-built for Windows and tested under Wine.
+scripts/windows.sh

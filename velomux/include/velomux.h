@@ -9,8 +9,14 @@
 
 #include <stdint.h>
 
+// On Windows the DLL's exports come from its module-definition file (names and ordinals);
+// programs import them. Linking the static library instead takes VELOMUX_STATIC.
 #if defined(_WIN32)
-#define VELOMUX_API __declspec(dllexport)
+#if defined(VELOMUX_BUILD) || defined(VELOMUX_STATIC)
+#define VELOMUX_API
+#else
+#define VELOMUX_API __declspec(dllimport)
+#endif
 #define VELOMUX_CALL __stdcall
 #else
 #define VELOMUX_API __attribute__((visibility("default")))

@@ -17,7 +17,7 @@ extern "C" {
 // once exactly one connects and the other finds the line open, and of two closing at once exactly
 // one releases it. Commands test the mode before they take the lock, so an open that is still
 // connecting does not hold them up: they find the line closed.
-int32_t PTZ_DevOpen(int32_t portNumber) {
+int32_t VELOMUX_CALL PTZ_DevOpen(int32_t portNumber) {
     LinkState& link = Link();
     std::lock_guard guard(link.lock);
     if (link.mode.load() != Mode::Closed) {
@@ -32,7 +32,7 @@ int32_t PTZ_DevOpen(int32_t portNumber) {
     return PTZ_OK;
 }
 
-int32_t PTZ_LanOpen(const char* address, int32_t tcpPort) {
+int32_t VELOMUX_CALL PTZ_LanOpen(const char* address, int32_t tcpPort) {
     LinkState& link = Link();
     std::lock_guard guard(link.lock);
     if (link.mode.load() != Mode::Closed) {
@@ -47,7 +47,7 @@ int32_t PTZ_LanOpen(const char* address, int32_t tcpPort) {
     return PTZ_OK;
 }
 
-int32_t PTZ_DevClose(void) {
+int32_t VELOMUX_CALL PTZ_DevClose(void) {
     LinkState& link = Link();
     std::lock_guard guard(link.lock);
     if (link.mode.load() == Mode::Closed) {
@@ -60,7 +60,7 @@ int32_t PTZ_DevClose(void) {
     return PTZ_OK;
 }
 
-int32_t PTZ_GetLastError(int32_t* errorClass, int32_t* errorCode) {
+int32_t VELOMUX_CALL PTZ_GetLastError(int32_t* errorClass, int32_t* errorCode) {
     int32_t cls = 0;
     int32_t code = 0;
     velomux::ReadError(cls, code);

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <poll.h>
-
-#include <cerrno>
 #include <chrono>
 
 namespace velomux {
@@ -13,7 +10,7 @@ class Deadline {
     explicit Deadline(int limitMs)
         : end_(std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs)) {}
 
-    // Milliseconds left, rounded up so poll() never wakes just before the end; 0 once passed.
+    // Milliseconds left, rounded up so a wait never wakes just before the end; 0 once passed.
     int RemainingMs() const {
         const auto left = end_ - std::chrono::steady_clock::now();
         if (left <= std::chrono::steady_clock::duration::zero()) {
@@ -26,23 +23,5 @@ class Deadline {
   private:
     std::chrono::steady_clock::time_point end_;
 };
-
-// Waits until `fd` is ready for `events` or the deadline passes. Returns the revents, 0 on
-// time-out, -1 when poll() itself fails.
-inline int WaitFor(int fd, short events, const Deadline& deadline) {
-    for (;;) {
-        pollfd entry{fd, events, 0};
-        const int ready = poll(&entry, 1, deadline.RemainingMs());
-        if (ready > 0) {
-            return entry.revents;
-        }
-        if (ready == 0) {
-            return 0;
-        }
-        if (errno != EINTR) {
-            return -1;
-        }
-    }
-}
 
 }  // namespace velomux

@@ -18,7 +18,7 @@ bool LengthFits(int32_t length, int32_t max, const void* data) {
 
 extern "C" {
 
-int32_t PTZ_EepRead(int32_t address, int32_t length, uint8_t* data) {
+int32_t VELOMUX_CALL PTZ_EepRead(int32_t address, int32_t length, uint8_t* data) {
     const bool fits = LengthFits(length, kMaxReadLength, data);
     const auto count = static_cast<size_t>(fits ? length : 0);
     return CommandCall(0xF4, count)
@@ -33,7 +33,7 @@ int32_t PTZ_EepRead(int32_t address, int32_t length, uint8_t* data) {
         });
 }
 
-int32_t PTZ_EepWrite(int32_t address, int32_t length, const uint8_t* data) {
+int32_t VELOMUX_CALL PTZ_EepWrite(int32_t address, int32_t length, const uint8_t* data) {
     const bool fits = LengthFits(length, kMaxWriteLength, data);
     const auto count = static_cast<size_t>(fits ? length : 0);
     return CommandCall(0xF5)
@@ -45,7 +45,7 @@ int32_t PTZ_EepWrite(int32_t address, int32_t length, const uint8_t* data) {
         .Run();
 }
 
-int32_t PTZ_EepBurn(void) {
+int32_t VELOMUX_CALL PTZ_EepBurn(void) {
     return CommandCall(0xF6).Run();
 }
 

@@ -15,7 +15,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "deadline.h"
+#include "fd_wait.h"
 #include "link_state.h"
 #include "trace.h"
 #include "velomux.h"

@@ -10,7 +10,7 @@
 
 #include <cerrno>
 
-#include "deadline.h"
+#include "fd_wait.h"
 #include "link_state.h"
 #include "trace.h"
 #include "velomux.h"

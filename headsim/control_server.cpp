@@ -1,0 +1,185 @@
+#include "control_server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <sstream>
+#include <thread>
+#include <utility>
+
+#include "sim_wait.h"
+
+namespace headsim {
+namespace {
+
+const std::pair<const char*, FaultKind> kKinds[] = {
+    {"refuse", FaultKind::Refuse},        {"silent", FaultKind::Silent},
+    {"bad-accept", FaultKind::BadAccept}, {"short", FaultKind::Short},
+    {"bad-mark", FaultKind::BadMark},     {"wrong-echo", FaultKind::WrongEcho},
+    {"bad-status", FaultKind::BadStatus}, {"bad-checksum", FaultKind::BadChecksum},
+    {"split", FaultKind::Split},          {"delay", FaultKind::Delay},
+    {"close", FaultKind::Close},          {"garbage", FaultKind::Garbage},
+    {"oversize", FaultKind::Oversize},    {"noise", FaultKind::Noise},
+};
+
+std::string hexLine(const Bytes& bytes) {
+    std::string text;
+    for (const uint8_t byte : bytes) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, text.empty() ? "%02X" : " %02X", byte);
+        text += hex;
+    }
+    return text;
+}
+
+}  // namespace
+
+std::optional<FaultKind> faultKindByName(const std::string& name) {
+    for (const auto& [text, kind] : kKinds) {
+        if (name == text) {
+            return kind;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string controlReply(Head& head, TcpServer* tcp, const std::string& line) {
+    std::istringstream words(line);
+    std::string command;
+    words >> command;
+    if (command == "fault") {
+        std::string name;
+        words >> name;
+        const auto kind = faultKindByName(name);
+        if (!kind) {
+            return "error: unknown fault " + name;
+        }
+        Fault fault{*kind};
+        long delayMs = 0;
+        words >> fault.repeat >> fault.value >> fault.count >> delayMs;
+        if (words.fail() && !words.eof()) {
+            return "error: fault takes numbers after its kind";
+        }
+        fault.delay = std::chrono::milliseconds(delayMs);
+        head.injectFault(fault);
+        return "ok";
+    }
+    if (command == "clear") {
+        head.clearFaults();
+        head.clearRequests();
+        return "ok";
+    }
+    if (command == "requests") {
+        const std::vector<Bytes> requests = head.requests();
+        std::string reply = std::to_string(requests.size());
+        for (const Bytes& r : requests) {
+            reply += "\n" + hexLine(r);
+        }
+        return reply;
+    }
+    if (command == "drop" && tcp != nullptr) {
+        tcp->dropClient();
+        return "ok";
+    }
+    return "error: unknown command " + command;
+}
+
+struct ControlServer::Impl {
+    Impl(Head& h, TcpServer* t) : head(h), tcp(t) {}
+
+    Head& head;
+    TcpServer* tcp;
+    int listener = -1;
+    uint16_t port = 0;
+    detail::Waker waker;
+    std::thread worker;
+
+    void run();
+    void serve(int client);
+};
+
+void ControlServer::Impl::run() {
+    for (;;) {
+        pollfd fds[2] = {{listener, POLLIN, 0}, {waker.fd(), POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0 || (fds[1].revents & POLLIN) != 0) {
+            return;
+        }
+        const int client = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client >= 0) {
+            serve(client);
+            close(client);
+        }
+    }
+}
+
+void ControlServer::Impl::serve(int client) {
+    std::string pending;
+    for (;;) {
+        pollfd fds[2] = {{client, POLLIN, 0}, {waker.fd(), POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0 || (fds[1].revents & POLLIN) != 0) {
+            return;
+        }
+        char chunk[512];
+        const ssize_t n = recv(client, chunk, sizeof chunk, 0);
+        if (n <= 0) {
+            return;
+        }
+        pending.append(chunk, static_cast<size_t>(n));
+        for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
+            std::string line = pending.substr(0, end);
+            pending.erase(0, end + 1);
+            if (!line.empty() && line.back() == '\r') {
+                line.pop_back();
+            }
+            const std::string reply = controlReply(head, tcp, line) + "\n";
+            if (send(client, reply.data(), reply.size(), MSG_NOSIGNAL) !=
+                static_cast<ssize_t>(reply.size())) {
+                return;
+            }
+        }
+    }
+}
+
+ControlServer::ControlServer(Head& head, TcpServer* tcp, uint16_t port)
+    : impl_(std::make_unique<Impl>(head, tcp)) {
+    Impl& i = *impl_;
+    i.listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (i.listener < 0) {
+        detail::throwErrno("socket");
+    }
+    const int on = 1;
+    setsockopt(i.listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(i.listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(i.listener, 4) != 0 ||
+        getsockname(i.listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        const int error = errno;
+        close(i.listener);
+        errno = error;
+        detail::throwErrno("control listen");
+    }
+    i.port = ntohs(address.sin_port);
+    i.worker = std::thread([&i] { i.run(); });
+}
+
+ControlServer::~ControlServer() {
+    impl_->waker.signal();
+    impl_->worker.join();
+    close(impl_->listener);
+}
+
+uint16_t ControlServer::port() const {
+    return impl_->port;
+}
+
+}  // namespace headsim

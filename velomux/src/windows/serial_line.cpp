@@ -1,0 +1,222 @@
+// The serial line on Windows: \\.\COMn opened exclusively for overlapped transfers, with the
+// head's line settings, and timed writes and reads that leave nothing pending on the port.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "deadline.h"
+#include "link_state.h"
+#include "open_line.h"
+#include "velomux.h"
+
+namespace velomux {
+namespace {
+
+constexpr DWORD kQueueSize = 1024;
+constexpr DWORD kPurgeAll = PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR;
+// The gap allowed between two bytes of one read: long enough never to end a read on its own.
+constexpr DWORD kReadIntervalMs = 0xFFFF;
+// At least the wire time of one character at 38400 baud (0.26 ms), in whole milliseconds.
+constexpr DWORD kMsPerQueuedByte = 1;
+
+void RecordSystemError(DWORD error) {
+    RecordError(PTZ_CLASS_SYSTEM, static_cast<int32_t>(error));
+}
+
+// Sets or clears DTR. A port without modem lines (Wine maps a pseudo-terminal this way) reports
+// that it does not support the call; that is not a failure, as on the POSIX build.
+bool SetDtr(HANDLE port, DWORD function) {
+    return EscapeCommFunction(port, function) || GetLastError() == ERROR_NOT_SUPPORTED;
+}
+
+bool ApplyLineSettings(HANDLE port) {
+    DCB settings{};
+    settings.DCBlength = sizeof settings;
+    GetCommState(port, &settings);  // the port's other options stay as they are
+    settings.BaudRate = CBR_38400;
+    settings.ByteSize = 8;
+    settings.Parity = NOPARITY;
+    settings.StopBits = ONESTOPBIT;
+    settings.fBinary = TRUE;
+    settings.fParity = FALSE;
+    settings.fOutxCtsFlow = FALSE;
+    settings.fOutX = FALSE;
+    settings.fInX = FALSE;
+    settings.fRtsControl = RTS_CONTROL_DISABLE;
+    if (!SetCommState(port, &settings)) {
+        return false;
+    }
+    // A driver may accept the call without taking every setting: read back what it holds.
+    DCB applied{};
+    applied.DCBlength = sizeof applied;
+    if (!GetCommState(port, &applied)) {
+        return false;
+    }
+    if (applied.BaudRate != CBR_38400 || applied.ByteSize != 8 || applied.Parity != NOPARITY ||
+        applied.StopBits != ONESTOPBIT || applied.fOutxCtsFlow || applied.fOutX || applied.fInX) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    return true;
+}
+
+// How a transfer that did not finish in time ends: cancelled by us, or ended by the port's own
+// time-out (Windows completes it short; Wine reports a time-out).
+bool RanOutOfTime(DWORD error) {
+    return error == ERROR_OPERATION_ABORTED || error == ERROR_TIMEOUT || error == ERROR_SEM_TIMEOUT;
+}
+
+// One overlapped transfer with its own completion event. Waits for it until the deadline and
+// cancels what is still running then, so that the record and the buffer are free on return.
+// Returns the bytes moved, or -1 when a call failed.
+long OverlappedTransfer(HANDLE port, bool write, void* bytes, DWORD count,
+                        const Deadline& deadline) {
+    OVERLAPPED transfer{};
+    transfer.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    if (transfer.hEvent == nullptr) {
+        return -1;
+    }
+    const BOOL started = write ? WriteFile(port, bytes, count, nullptr, &transfer)
+                               : ReadFile(port, bytes, count, nullptr, &transfer);
+    if (!started && GetLastError() != ERROR_IO_PENDING) {
+        CloseHandle(transfer.hEvent);
+        return -1;
+    }
+    if (WaitForSingleObject(transfer.hEvent, static_cast<DWORD>(deadline.RemainingMs())) !=
+        WAIT_OBJECT_0) {
+        CancelIoEx(port, &transfer);
+    }
+    DWORD moved = 0;
+    const BOOL finished = GetOverlappedResult(port, &transfer, &moved, TRUE);
+    CloseHandle(transfer.hEvent);
+    if (!finished && !RanOutOfTime(GetLastError())) {
+        return -1;
+    }
+    return static_cast<long>(moved);
+}
+
+// Every transfer starts with line errors cleared and the time-outs set to its limit.
+bool PrepareTransfer(HANDLE port, int limitMs) {
+    DWORD errors = 0;
+    if (!ClearCommError(port, &errors, nullptr)) {
+        return false;
+    }
+    COMMTIMEOUTS timeouts{};
+    timeouts.ReadIntervalTimeout = kReadIntervalMs;
+    timeouts.ReadTotalTimeoutMultiplier = 0;
+    timeouts.ReadTotalTimeoutConstant = static_cast<DWORD>(limitMs);
+    timeouts.WriteTotalTimeoutMultiplier = 0;
+    timeouts.WriteTotalTimeoutConstant = static_cast<DWORD>(limitMs);
+    return SetCommTimeouts(port, &timeouts) != 0;
+}
+
+// A completed write may still sit in the driver's transmit queue: the write is done once the queue
+// is empty. The queue is not cleared afterwards. Once a write has completed, a clear can only take
+// back bytes the other end has not read yet; under Wine it discards the unread end of the frame
+// on a pseudo-terminal. The four-way purge before every request removes anything stale.
+TransferResult DrainToLine(HANDLE port, const Deadline& deadline) {
+    for (;;) {
+        DWORD errors = 0;
+        COMSTAT status{};
+        if (!ClearCommError(port, &errors, &status)) {
+            return kTransferSyscall;
+        }
+        if (status.cbOutQue == 0) {
+            return kTransferOk;
+        }
+        if (deadline.Passed()) {
+            return kTransferTimeout;
+        }
+        const DWORD wait = status.cbOutQue * kMsPerQueuedByte;
+        Sleep(std::min(wait, static_cast<DWORD>(deadline.RemainingMs())));
+    }
+}
+
+class SerialLine final : public Line {
+  public:
+    explicit SerialLine(HANDLE port) : port_(port) {}
+
+    TransferResult Purge(int /*limitMs*/) override {
+        return PurgeComm(port_, kPurgeAll) ? kTransferOk : kTransferSyscall;
+    }
+
+    TransferResult Write(const uint8_t* bytes, size_t count, int limitMs) override {
+        const Deadline deadline(limitMs);
+        if (!PrepareTransfer(port_, limitMs)) {
+            return kTransferSyscall;
+        }
+        const long written = OverlappedTransfer(port_, true, const_cast<uint8_t*>(bytes),
+                                                static_cast<DWORD>(count), deadline);
+        if (written < 0) {
+            return kTransferSyscall;
+        }
+        if (static_cast<size_t>(written) < count) {
+            return kTransferTimeout;
+        }
+        return DrainToLine(port_, deadline);
+    }
+
+    // The driver completes a read once the bytes asked for are in or the limit has passed, so
+    // exactly `atLeast` bytes are taken; the rest stays queued for the next read.
+    TransferResult Read(uint8_t* destination, size_t atLeast, size_t /*room*/, int limitMs,
+                        size_t& received) override {
+        received = 0;
+        const Deadline deadline(limitMs);
+        if (!PrepareTransfer(port_, limitMs)) {
+            return kTransferSyscall;
+        }
+        const long got =
+            OverlappedTransfer(port_, false, destination, static_cast<DWORD>(atLeast), deadline);
+        if (got < 0) {
+            return kTransferSyscall;
+        }
+        received = static_cast<size_t>(got);
+        return received == atLeast ? kTransferOk : kTransferTimeout;
+    }
+
+    // Every step runs even when an earlier one failed; each failure records class 2.
+    void Close() override {
+        if (!CancelIo(port_)) {
+            RecordSystemError(GetLastError());
+        }
+        if (!SetCommMask(port_, 0)) {
+            RecordSystemError(GetLastError());
+        }
+        if (!SetDtr(port_, CLRDTR)) {
+            RecordSystemError(GetLastError());
+        }
+        if (!PurgeComm(port_, kPurgeAll)) {
+            RecordSystemError(GetLastError());
+        }
+        if (!CloseHandle(port_)) {
+            RecordSystemError(GetLastError());
+        }
+    }
+
+  private:
+    HANDLE port_;
+};
+
+}  // namespace
+
+std::unique_ptr<Line> OpenSerialLine(int32_t portNumber) {
+    char name[32];
+    std::snprintf(name, sizeof name, "\\\\.\\COM%d", static_cast<int>(portNumber));
+    const HANDLE port = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_OVERLAPPED | FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (port == INVALID_HANDLE_VALUE) {
+        RecordSystemError(GetLastError());
+        return nullptr;
+    }
+    if (!ApplyLineSettings(port) || !SetupComm(port, kQueueSize, kQueueSize) ||
+        !PurgeComm(port, kPurgeAll) || !SetDtr(port, SETDTR)) {
+        RecordSystemError(GetLastError());
+        CloseHandle(port);
+        return nullptr;
+    }
+    return std::make_unique<SerialLine>(port);
+}
+
+}  // namespace velomux
