@@ -39,12 +39,12 @@ if command -v ccache >/dev/null; then
     export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
 fi
 jobs=$(nproc)
-cmake -S . -B build/windows-head -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S . -B build/windows-head -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBANEL_WERROR=ON \
     -DORBANEL_BUILD_PANEL=OFF -DORBANEL_BUILD_BENCH=OFF >/dev/null
 cmake --build build/windows-head -j "$jobs" --target headsim-server
 for arch in x64 x86; do
     toolchain=cmake/mingw-w64-$([ $arch = x64 ] && echo x86_64 || echo i686).cmake
-    cmake -S . -B build/windows-$arch -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    cmake -S . -B build/windows-$arch -G Ninja -DCMAKE_BUILD_TYPE=Release -DORBANEL_WERROR=ON \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" >/dev/null
     cmake --build build/windows-$arch -j "$jobs"
 done
