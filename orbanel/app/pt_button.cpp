@@ -1,6 +1,7 @@
 #include "app/pt_button.h"
 
 #include "app/zandor_dlg.h"
+#include "common/head_call.h"
 
 #include <velomux.h>
 
@@ -67,10 +68,14 @@ void CPtButton::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || IsSecondOfDoubleClick(event)) {
         return;
     }
+    Press();
+}
+
+void CPtButton::Press() {
     int axis = 0;
     int direction = 0;
     if (PadMotion(m_nButtonID, &axis, &direction)) {
-        emit commandResult(PTZ_ActMotor(axis, direction));
+        emit commandResult(HeadCall(PTZ_ActMotor, axis, direction));
     }
     emit motionPressed();
 }
@@ -80,10 +85,14 @@ void CPtButton::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         return;
     }
+    Release();
+}
+
+void CPtButton::Release() {
     // Every release stops both axes, whatever the press started: the pad keeps no state that
     // could go wrong, and the pointer may have left the button in between.
-    const int tilt = PTZ_StopMotor(PTZ_AXIS_TILT);
-    const int pan = PTZ_StopMotor(PTZ_AXIS_PAN);
+    const int tilt = HeadCall(PTZ_StopMotor, PTZ_AXIS_TILT);
+    const int pan = HeadCall(PTZ_StopMotor, PTZ_AXIS_PAN);
     emit commandResult(tilt != PTZ_OK ? tilt : pan);
 }
 

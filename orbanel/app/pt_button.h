@@ -12,6 +12,10 @@ class CPtButton : public QPushButton {
   public:
     CPtButton(int nButtonID, QWidget* parent);
 
+    // What a press and a release of the left button do, also for the keys that stand for it.
+    void Press();
+    void Release();
+
     int m_nButtonID;
 
   signals:

@@ -2,6 +2,7 @@
 
 #include "common/control_id.h"
 #include "common/dialog_units.h"
+#include "common/head_call.h"
 #include "common/ip_address_ctrl.h"
 #include "common/message_box.h"
 #include "common/private_profile.h"
@@ -89,7 +90,7 @@ void CSelportDlg::OnLan() {
 void CSelportDlg::OnOK() {
     if (m_pRs232c->isChecked()) {
         const int port = m_pPortList->currentIndex() + 1;
-        if (PTZ_DevOpen(port) != PTZ_OK) {
+        if (HeadCall(PTZ_DevOpen, port) != PTZ_OK) {
             ShowMessage(this, QStringLiteral("Can't open communication port"),
                         QStringLiteral("open error"), MsgButtons::Ok, MsgIcon::Warning);
             return;
@@ -106,7 +107,7 @@ void CSelportDlg::OnOK() {
                                     .arg(fields[1])
                                     .arg(fields[2])
                                     .arg(fields[3]);
-        if (PTZ_LanOpen(address.toLatin1().constData(), PTZ_LAN_PORT) != PTZ_OK) {
+        if (HeadCall(PTZ_LanOpen, address.toLatin1().constData(), PTZ_LAN_PORT) != PTZ_OK) {
             ShowMessage(this, QStringLiteral("Can't connect"), QStringLiteral("connection error"),
                         MsgButtons::Ok, MsgIcon::Warning);
             return;

@@ -3,6 +3,10 @@ target_sources(orbanel_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/about_dlg.h
     ${CMAKE_CURRENT_LIST_DIR}/arrow_bitmaps.cpp
     ${CMAKE_CURRENT_LIST_DIR}/arrow_bitmaps.h
+    ${CMAKE_CURRENT_LIST_DIR}/control_names.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/control_names.h
+    ${CMAKE_CURRENT_LIST_DIR}/panel_keys.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/panel_keys.h
     ${CMAKE_CURRENT_LIST_DIR}/pt_button.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pt_button.h
     ${CMAKE_CURRENT_LIST_DIR}/selport_dlg.cpp

@@ -2,12 +2,15 @@
 
 #include "app/about_dlg.h"
 #include "app/arrow_bitmaps.h"
+#include "app/control_names.h"
+#include "app/panel_keys.h"
 #include "app/pt_button.h"
 #include "app/selport_dlg.h"
 #include "app/speed_slider.h"
 #include "app/zandor_icon.h"
 #include "common/control_id.h"
 #include "common/dialog_units.h"
+#include "common/head_call.h"
 #include "common/message_box.h"
 #include "common/modal_dialog.h"
 #include "common/param_memory.h"
@@ -86,6 +89,7 @@ void CZandorDlg::CreateControls() {
         const int row = (n - 1) / 4;
         button->setGeometry(9 + 69 * column + 3, 66 + 44 * row + 3, 60, 37);
         button->setEnabled(false);
+        NamePresetButton(button, n, QString());
     }
 
     AddButton(IDC_HOME, QStringLiteral("HOME"), 46, 195, 34, 25)->setEnabled(false);
@@ -209,6 +213,8 @@ void CZandorDlg::OnInitDialog() {
         button->setEnabled(false);
         m_pPtButton[i] = button;
     }
+    NamePadButtons(this);
+    new CPanelKeys(this);
 
     for (CSpeedSlider* slider : {m_sliderPanSpeed, m_sliderTiltSpeed}) {
         slider->setRange(1, 4);
@@ -242,7 +248,7 @@ void CZandorDlg::OnConnect() {
     if (ReadHeadState() == 0) {
         ShowMessage(this, QStringLiteral("No response"), QString::fromLatin1(kAppName),
                     MsgButtons::Ok, MsgIcon::Warning);
-        PTZ_DevClose();
+        HeadCall(PTZ_DevClose);
         return;
     }
     SetControlsEnabled(true);
@@ -263,7 +269,7 @@ void CZandorDlg::OnConnect() {
 }
 
 void CZandorDlg::OnDisconnect() {
-    PTZ_DevClose();
+    HeadCall(PTZ_DevClose);
     SetControlsEnabled(false);
     FindControlWidget(this, IDC_JOYSTICK)->setEnabled(false);
     setWindowTitle(QString::fromLatin1(kAppName));
@@ -279,16 +285,16 @@ void CZandorDlg::OnDisconnect() {
 
 int CZandorDlg::ReadHeadState() {
     int32_t level = 0;
-    if (PTZ_GetMotorSpeed(PTZ_AXIS_PAN, &level) != PTZ_OK) {
+    if (HeadCall(PTZ_GetMotorSpeed, PTZ_AXIS_PAN, &level) != PTZ_OK) {
         return 0;
     }
     m_sliderPanSpeed->setValue(level);
-    if (PTZ_GetMotorSpeed(PTZ_AXIS_TILT, &level) != PTZ_OK) {
+    if (HeadCall(PTZ_GetMotorSpeed, PTZ_AXIS_TILT, &level) != PTZ_OK) {
         return 0;
     }
     m_sliderTiltSpeed->setValue(level);
     int32_t mode = 0;
-    if (PTZ_GetPanTiltSyncMode(&mode) != PTZ_OK) {
+    if (HeadCall(PTZ_GetPanTiltSyncMode, &mode) != PTZ_OK) {
         return 0;
     }
     m_pSynchronize->setChecked(mode != 0);
@@ -307,8 +313,9 @@ void CZandorDlg::UpdatePresetCaptions() {
         const QString label = DecodeText(record);
         const QString caption =
             label.isEmpty() ? QString::number(n) : QStringLiteral("%1\n%2").arg(n).arg(label);
-        FindControl<QPushButton>(this, kPresetButtonIds[static_cast<size_t>(n - 1)])
-            ->setText(caption);
+        auto* button = FindControl<QPushButton>(this, kPresetButtonIds[static_cast<size_t>(n - 1)]);
+        button->setText(caption);
+        NamePresetButton(button, n, label);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "app/speed_slider.h"
 #include "app/zandor_dlg.h"
 #include "common/control_id.h"
+#include "common/head_call.h"
 #include "common/message_box.h"
 
 #include <velomux.h>
@@ -11,27 +12,27 @@
 #include <QPushButton>
 
 void CZandorDlg::OnPanSpeedReleased() {
-    ReportLinkResult(PTZ_SetMotorSpeed(PTZ_AXIS_PAN, m_sliderPanSpeed->value()));
+    ReportLinkResult(HeadCall(PTZ_SetMotorSpeed, PTZ_AXIS_PAN, m_sliderPanSpeed->value()));
 }
 
 void CZandorDlg::OnTiltSpeedReleased() {
-    ReportLinkResult(PTZ_SetMotorSpeed(PTZ_AXIS_TILT, m_sliderTiltSpeed->value()));
+    ReportLinkResult(HeadCall(PTZ_SetMotorSpeed, PTZ_AXIS_TILT, m_sliderTiltSpeed->value()));
 }
 
 void CZandorDlg::OnHome() {
-    ReportLinkResult(PTZ_MoveUserHP());
+    ReportLinkResult(HeadCall(PTZ_MoveUserHP));
     HidePresetMarker();
 }
 
 void CZandorDlg::OnPresetButton(int preset) {
-    ReportLinkResult(PTZ_MovePresetPos(preset));
+    ReportLinkResult(HeadCall(PTZ_MovePresetPos, preset));
     // The marker shows what was asked for, also when the head refused it.
     ShowPresetMarker(preset);
 }
 
 void CZandorDlg::OnAutoPilotRun() {
     m_nAutoPilotMode = m_nAutoPilotMode == 2 ? 0 : 2;
-    ReportLinkResult(PTZ_ExecAutoPan(m_nAutoPilotMode, 0, 0));
+    ReportLinkResult(HeadCall(PTZ_ExecAutoPan, m_nAutoPilotMode, 0, 0));
 }
 
 void CZandorDlg::OnReset() {
@@ -40,13 +41,13 @@ void CZandorDlg::OnReset() {
         return;
     }
     // Both axes are asked to search home even if the first did not answer.
-    const int pan = PTZ_ExecMotorHP(PTZ_AXIS_PAN);
-    const int tilt = PTZ_ExecMotorHP(PTZ_AXIS_TILT);
+    const int pan = HeadCall(PTZ_ExecMotorHP, PTZ_AXIS_PAN);
+    const int tilt = HeadCall(PTZ_ExecMotorHP, PTZ_AXIS_TILT);
     ReportLinkResult(pan != PTZ_OK ? pan : tilt);
 }
 
 void CZandorDlg::OnSynchronize() {
-    ReportLinkResult(PTZ_SetPanTiltSyncMode(m_pSynchronize->isChecked() ? 1 : 0));
+    ReportLinkResult(HeadCall(PTZ_SetPanTiltSyncMode, m_pSynchronize->isChecked() ? 1 : 0));
 }
 
 void CZandorDlg::ShowPresetMarker(int preset) {

@@ -2,6 +2,7 @@
 // axis end positions and button presses into head commands, and the stored assignment.
 #include "app/speed_slider.h"
 #include "app/zandor_dlg.h"
+#include "common/head_call.h"
 #include "common/modal_dialog.h"
 #include "common/settings_file.h"
 #include "joystick/joy_device.h"
@@ -61,7 +62,7 @@ void CZandorDlg::ProcessJoyAxis(int index, int32_t position) {
 
     if (InCentreBand(position)) {
         if (state != -1) {
-            ReportLinkResult(PTZ_StopMotor(axis));
+            ReportLinkResult(HeadCall(PTZ_StopMotor, axis));
             state = -1;
         }
         return;
@@ -75,12 +76,12 @@ void CZandorDlg::ProcessJoyAxis(int index, int32_t position) {
         return;
     }
     if (state == -1) {
-        ReportLinkResult(PTZ_ActMotor(axis, direction));
+        ReportLinkResult(HeadCall(PTZ_ActMotor, axis, direction));
         state = direction;
         HidePresetMarker();
     } else if (state != direction) {
         // A reversal stops first; the next tick at this end starts the other way.
-        ReportLinkResult(PTZ_StopMotor(axis));
+        ReportLinkResult(HeadCall(PTZ_StopMotor, axis));
         state = -1;
     }
 }
@@ -104,18 +105,18 @@ void CZandorDlg::ProcessJoyButton(int index, uint8_t button) {
     }
     if (function >= kButtonFuncPanSpeed1 && function <= kButtonFuncPanSpeed4) {
         const int level = function - kButtonFuncPanSpeed1 + 1;
-        ReportLinkResult(PTZ_SetMotorSpeed(PTZ_AXIS_PAN, level));
+        ReportLinkResult(HeadCall(PTZ_SetMotorSpeed, PTZ_AXIS_PAN, level));
         m_sliderPanSpeed->setValue(level);
     } else if (function >= kButtonFuncTiltSpeed1 && function <= kButtonFuncTiltSpeed4) {
         const int level = function - kButtonFuncTiltSpeed1 + 1;
-        ReportLinkResult(PTZ_SetMotorSpeed(PTZ_AXIS_TILT, level));
+        ReportLinkResult(HeadCall(PTZ_SetMotorSpeed, PTZ_AXIS_TILT, level));
         m_sliderTiltSpeed->setValue(level);
     } else if (function == kButtonFuncHomePosition) {
         // The marker stays: it tells the last preset recalled, not where the head is.
-        ReportLinkResult(PTZ_MoveUserHP());
+        ReportLinkResult(HeadCall(PTZ_MoveUserHP));
     } else if (function >= kButtonFuncPreset1 && function <= kButtonFuncPreset8) {
         const int preset = function - kButtonFuncPreset1 + 1;
-        ReportLinkResult(PTZ_MovePresetPos(preset));
+        ReportLinkResult(HeadCall(PTZ_MovePresetPos, preset));
         ShowPresetMarker(preset);
     }
     latch = 1;
@@ -123,11 +124,11 @@ void CZandorDlg::ProcessJoyButton(int index, uint8_t button) {
 
 void CZandorDlg::StopJoyMotions() {
     if (m_nPanJoyState != -1) {
-        ReportLinkResult(PTZ_StopMotor(PTZ_AXIS_PAN));
+        ReportLinkResult(HeadCall(PTZ_StopMotor, PTZ_AXIS_PAN));
         m_nPanJoyState = -1;
     }
     if (m_nTiltJoyState != -1) {
-        ReportLinkResult(PTZ_StopMotor(PTZ_AXIS_TILT));
+        ReportLinkResult(HeadCall(PTZ_StopMotor, PTZ_AXIS_TILT));
         m_nTiltJoyState = -1;
     }
 }

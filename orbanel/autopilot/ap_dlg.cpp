@@ -4,6 +4,7 @@
 #include "autopilot/auto_pilot_line.h"
 #include "common/control_id.h"
 #include "common/dialog_units.h"
+#include "common/head_call.h"
 #include "common/message_box.h"
 #include "common/param_memory.h"
 
@@ -233,5 +234,5 @@ void CApDlg::OnGridKeyDown(short* keyCode, short /*shift*/) {
 }
 
 void CApDlg::MoveToPreset(int preset) {
-    emit commandResult(PTZ_MovePresetPos(preset));
+    emit commandResult(HeadCall(PTZ_MovePresetPos, preset));
 }

@@ -1,4 +1,5 @@
 #include "common/param_memory.h"
+#include "common/head_call.h"
 
 #include <velomux.h>
 
@@ -70,7 +71,7 @@ MemRead ReadRegion(const MemRegion& region) {
     MemRead read;
     read.bytes.assign(static_cast<size_t>(region.length), 0);
     MemBytes incoming(read.bytes.size(), 0);
-    read.result = PTZ_EepRead(region.address, region.length, incoming.data());
+    read.result = HeadCall(PTZ_EepRead, region.address, region.length, incoming.data());
     if (read.ok()) {
         read.bytes = incoming;
     }
@@ -95,7 +96,8 @@ bool ReadSwitch(const MemRegion& region, int* result) {
 
 MemWrite& MemWrite::Bytes(const MemRegion& region, std::span<const uint8_t> bytes) {
     if (m_nResult == 0) {
-        m_nResult = PTZ_EepWrite(region.address, static_cast<int32_t>(bytes.size()), bytes.data());
+        m_nResult = HeadCall(PTZ_EepWrite, region.address, static_cast<int32_t>(bytes.size()),
+                             bytes.data());
     }
     return *this;
 }
@@ -115,7 +117,7 @@ MemWrite& MemWrite::Text(const MemRegion& region, const QString& text) {
 
 int MemWrite::Commit() {
     if (m_nResult == 0) {
-        m_nResult = PTZ_EepBurn();
+        m_nResult = HeadCall(PTZ_EepBurn);
     }
     return m_nResult;
 }

@@ -102,7 +102,8 @@ bool ReadSwitch(const MemRegion& region, int* result = nullptr);
 
 // One operator operation's writes and its single commit:
 //
-//   const int result = MemWrite(PTZ_SetPresetPos(n, 1)).Text(PresetLabelRecord(n), label).Commit();
+//   const int result = MemWrite(HeadCall(PTZ_SetPresetPos, n, 1)).Text(PresetLabelRecord(n),
+//   label).Commit();
 //
 // Each call writes at once, unless an earlier step failed; then nothing more is sent. Commit
 // sends the commit only when everything before succeeded. The result is that of the first

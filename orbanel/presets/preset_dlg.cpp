@@ -2,6 +2,7 @@
 
 #include "common/control_id.h"
 #include "common/dialog_units.h"
+#include "common/head_call.h"
 #include "common/message_box.h"
 #include "common/modal_dialog.h"
 #include "common/param_memory.h"
@@ -77,7 +78,7 @@ void CPresetDlg::OnSetPreset(int preset) {
     if (RunModal(label) != QDialog::Accepted) {
         return;
     }
-    const int result = MemWrite(PTZ_SetPresetPos(preset, 1))
+    const int result = MemWrite(HeadCall(PTZ_SetPresetPos, preset, 1))
                            .Text(PresetLabelRecord(preset), label.m_strLabel)
                            .Commit();
     ShowOutcome(this, result, QStringLiteral("SET PRESET."), kPresetCaption);
@@ -88,8 +89,9 @@ void CPresetDlg::OnClearPreset(int preset) {
                     MsgButtons::OkCancel, MsgIcon::Question) != MsgResult::Ok) {
         return;
     }
-    const int result =
-        MemWrite(PTZ_SetPresetPos(preset, 0)).Text(PresetLabelRecord(preset), QString()).Commit();
+    const int result = MemWrite(HeadCall(PTZ_SetPresetPos, preset, 0))
+                           .Text(PresetLabelRecord(preset), QString())
+                           .Commit();
     ShowOutcome(this, result, QStringLiteral("CLEAR PRESET."), kPresetCaption);
 }
 
@@ -98,7 +100,7 @@ void CPresetDlg::OnSetHomePosition() {
                     MsgButtons::OkCancel, MsgIcon::Question) != MsgResult::Ok) {
         return;
     }
-    emit commandResult(PTZ_SetUserHP(1));
+    emit commandResult(HeadCall(PTZ_SetUserHP, 1));
 }
 
 void CPresetDlg::OnClearHomePosition() {
@@ -106,5 +108,5 @@ void CPresetDlg::OnClearHomePosition() {
                     MsgButtons::OkCancel, MsgIcon::Question) != MsgResult::Ok) {
         return;
     }
-    emit commandResult(PTZ_SetUserHP(0));
+    emit commandResult(HeadCall(PTZ_SetUserHP, 0));
 }

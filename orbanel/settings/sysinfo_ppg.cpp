@@ -1,6 +1,7 @@
 #include "settings/sysinfo_ppg.h"
 
 #include "common/control_id.h"
+#include "common/head_call.h"
 #include "common/message_box.h"
 #include "common/param_memory.h"
 #include "settings/digit_edit.h"
@@ -103,7 +104,7 @@ void CSysinfoPpg::CreateControls() {
 
 void CSysinfoPpg::OnInitDialog() {
     PtzSystemInfo info{};
-    if (PTZ_GetSystemInfo(&info) != PTZ_OK) {
+    if (HeadCall(PTZ_GetSystemInfo, &info) != PTZ_OK) {
         ShowCommunicationError(this);
         return;
     }
@@ -116,7 +117,7 @@ void CSysinfoPpg::OnInitDialog() {
         m_pUnitId->setText(QString::number(DecodeUnsigned(unitId.bytes)));
     }
     PtzSystemSettingInfo setting{};
-    if (PTZ_GetSystemSettingInfo(&setting) == PTZ_OK) {
+    if (HeadCall(PTZ_GetSystemSettingInfo, &setting) == PTZ_OK) {
         (setting.irControl != 0 ? m_pIrOn : m_pIrOff)->setChecked(true);
     }
 }
@@ -138,7 +139,7 @@ void CSysinfoPpg::OnSetId() {
 
 void CSysinfoPpg::OnSetIr() {
     // A direct command: the head keeps it without a commit.
-    const int result = PTZ_SetIrControl(m_pIrOn->isChecked() ? 1 : 0);
+    const int result = HeadCall(PTZ_SetIrControl, m_pIrOn->isChecked() ? 1 : 0);
     ShowOutcome(this, result, QStringLiteral("SET IR."));
 }
 
@@ -148,6 +149,6 @@ void CSysinfoPpg::OnSetInitial() {
                     MsgIcon::Question) != MsgResult::Ok) {
         return;
     }
-    ShowOutcome(this, PTZ_ExecInitialize(),
+    ShowOutcome(this, HeadCall(PTZ_ExecInitialize),
                 QStringLiteral("INITIALIZE SYSTEM.\nPLEASE RESTART SYSTEM."));
 }
