@@ -2,6 +2,7 @@ target_sources(orbanel_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/control_id.cpp
     ${CMAKE_CURRENT_LIST_DIR}/control_id.h
     ${CMAKE_CURRENT_LIST_DIR}/dialog_units.h
+    ${CMAKE_CURRENT_LIST_DIR}/head_call.h
     ${CMAKE_CURRENT_LIST_DIR}/ip_address_ctrl.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ip_address_ctrl.h
     ${CMAKE_CURRENT_LIST_DIR}/message_box.cpp
@@ -16,4 +17,5 @@ target_sources(orbanel_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/replace_file.h
     ${CMAKE_CURRENT_LIST_DIR}/settings_file.cpp
     ${CMAKE_CURRENT_LIST_DIR}/settings_file.h
+    ${CMAKE_CURRENT_LIST_DIR}/wait_cursor.h
 )
