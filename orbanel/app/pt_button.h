@@ -1,7 +1,8 @@
 // A direction pad button: the head moves while the left mouse button is held on it. The press
 // starts the motion of the button's axis or axes, the release stops tilt and then pan. A click
-// from the keyboard, the right button or the second press of a double-click starts nothing.
-// The button sends its commands itself and tells its owner how they went.
+// from the keyboard (Space, Enter), the right button or the second press of a double-click starts
+// nothing; the numeric keypad's keys stand for the left button (CPanelKeys). The button sends its
+// commands itself and tells its owner how they went.
 #pragma once
 
 #include <QPushButton>
