@@ -12,6 +12,7 @@ namespace {
 constexpr char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
 
 struct IniFile {
+    QByteArray original;       // the whole file as read; null when there was no file
     QByteArray byteOrderMark;  // kept, so that an editor that wrote it finds it again
     QList<QByteArray> lines;   // without their line ends
     QByteArray lineEnd = "\n";
@@ -30,6 +31,7 @@ std::optional<IniFile> Load(const QString& filePath) {
         return std::nullopt;
     }
     QByteArray text = file.readAll();
+    ini.original = text.isNull() ? QByteArray("") : text;
     // Editors that save UTF-8 may put a byte order mark first; it is not part of the first
     // section's name.
     if (text.startsWith(kUtf8ByteOrderMark)) {
@@ -219,6 +221,11 @@ bool WritePrivateProfileString(const QString& section, const QString& key, const
     QByteArray text = ini->byteOrderMark;
     for (const QByteArray& line : ini->lines) {
         text += line + ini->lineEnd;
+    }
+    // Storing what the file already holds (the same connection as last time) would only cost
+    // the wait for the disk.
+    if (!ini->original.isNull() && text == ini->original) {
+        return true;
     }
     return ReplaceFileContents(filePath, text);
 }

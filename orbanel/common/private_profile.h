@@ -29,6 +29,7 @@ QList<QByteArray> GetPrivateProfileSection(const QString& section, const QString
 
 // Sets `key` in `section` to `value`, adding the section and the key when missing. The new file
 // is written beside the old one and renamed over it, so a failed or interrupted write leaves the
-// old file whole. Returns false when the file could not be written.
+// old file whole. A file that already reads as the write would leave it is not written again.
+// Returns false when the file could not be written.
 bool WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
                                const QString& filePath);

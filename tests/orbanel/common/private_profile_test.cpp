@@ -158,3 +158,14 @@ TEST(PrivateProfile, FailedWriteLeavesTheOldFileWhole) {
     EXPECT_FALSE(WritePrivateProfileString("A", "x", "1", ini.folder() + "/missing/test.ini"));
     EXPECT_FALSE(QDir(ini.folder() + "/missing").exists());
 }
+
+TEST(PrivateProfile, WriteOfWhatTheFileHoldsLeavesItAlone) {
+    const QByteArray text = "[CONNECTION]\r\nCONN=0\r\nCOMMPORT=4\r\n";
+    IniFile ini(text);
+    FileSizeLimit full;  // any write that reaches the disk fails
+    EXPECT_TRUE(WritePrivateProfileString("connection", "COMMPORT", "4", ini.path()));
+    EXPECT_FALSE(WritePrivateProfileString("CONNECTION", "COMMPORT", "5", ini.path()));
+    // The same value under another spelling of the key changes the file.
+    EXPECT_FALSE(WritePrivateProfileString("CONNECTION", "conn", "0", ini.path()));
+    EXPECT_EQ(ini.read(), text);
+}
