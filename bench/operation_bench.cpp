@@ -1,8 +1,8 @@
-// What the operator waits for: whole panel operations, from the click that starts one to the end
-// of its handler, through the real panel against the simulated head. Each is held to exactly the
-// frames the protocol gives it (the benchmark fails on any other request) and priced against its
-// floor: on the paced serial line the wire time of those frames at 38400 baud, over TCP the sum of
-// raw exchanges of the same frames made in the same run.
+// What the operator waits for: whole panel operations, from the release of the button that starts
+// one to the end of its handler, through the real panel against the simulated head. Each is held
+// to exactly the frames the protocol gives it (the benchmark fails on any other request) and
+// priced against its floor: on the paced serial line the wire time of those frames at 38400 baud,
+// over TCP the sum of raw exchanges of the same frames made in the same run.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractButton>
@@ -13,11 +13,12 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
-#include "app/control_id.h"
 #include "app/zandor_dlg.h"
+#include "common/control_id.h"
 #include "operation_frames.h"
 #include "panel_rig.h"
 #include "raw_replay.h"

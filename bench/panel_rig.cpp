@@ -11,10 +11,10 @@
 #include <system_error>
 #include <thread>
 
-#include "app/control_id.h"
-#include "app/message_box.h"
-#include "app/modal_dialog.h"
 #include "app/zandor_dlg.h"
+#include "common/control_id.h"
+#include "common/message_box.h"
+#include "common/modal_dialog.h"
 #include "velomux.h"
 
 namespace {
