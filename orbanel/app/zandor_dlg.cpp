@@ -24,6 +24,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 
 #include <algorithm>
@@ -135,7 +136,14 @@ void CZandorDlg::CreateControls() {
 
     m_pLinkStatus = new QLabel(this);
     m_pLinkStatus->setObjectName(QStringLiteral("linkStatus"));
-    m_pLinkStatus->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
+    // Red and bold through the palette and the font: a style sheet would bring a style of its
+    // own into the window, a cost every start of the program pays.
+    QPalette notice = m_pLinkStatus->palette();
+    notice.setColor(QPalette::WindowText, QColor(0xC0, 0x00, 0x00));
+    m_pLinkStatus->setPalette(notice);
+    QFont bold = m_pLinkStatus->font();
+    bold.setBold(true);
+    m_pLinkStatus->setFont(bold);
     m_pLinkStatus->setAlignment(Qt::AlignCenter);
     PlaceControl(m_pLinkStatus, 164, 240, 108, 12);
 

@@ -54,7 +54,8 @@ void CZandorDlg::ShowPresetMarker(int preset) {
     if (preset < 1 || preset > 16) {
         return;
     }
-    HidePresetMarker();
+    // The bars are moved where they stand: hiding them first ends in the same frame and only adds
+    // work between the head's answer and the marker the operator waits for.
     const int column = (preset - 1) % 4;
     const int row = (preset - 1) / 4;
     const int x = 9 + 69 * column;

@@ -7,16 +7,22 @@ namespace {
 
 constexpr char kIdProperty[] = "controlId";
 
-QWidget* FindIn(const QWidget* parent, int id) {
+QString NameFor(int id) {
+    return QStringLiteral("ctl%1").arg(id);
+}
+
+// `name` is NameFor(id): comparing names first spares a property look-up on every widget passed,
+// which made a search through a whole dialog cost more than the commands sent around it.
+QWidget* FindIn(const QWidget* parent, int id, const QString& name) {
     for (QObject* child : parent->children()) {
         auto* widget = qobject_cast<QWidget*>(child);
         if (widget == nullptr || widget->isWindow()) {
             continue;
         }
-        if (ControlId(widget) == id) {
+        if (widget->objectName() == name && ControlId(widget) == id) {
             return widget;
         }
-        if (QWidget* found = FindIn(widget, id)) {
+        if (QWidget* found = FindIn(widget, id, name)) {
             return found;
         }
     }
@@ -27,7 +33,7 @@ QWidget* FindIn(const QWidget* parent, int id) {
 
 void SetControlId(QWidget* control, int id) {
     control->setProperty(kIdProperty, id);
-    control->setObjectName(QStringLiteral("ctl%1").arg(id));
+    control->setObjectName(NameFor(id));
 }
 
 int ControlId(const QWidget* control) {
@@ -36,7 +42,7 @@ int ControlId(const QWidget* control) {
 }
 
 QWidget* FindControlWidget(const QWidget* root, int id) {
-    return root == nullptr ? nullptr : FindIn(root, id);
+    return root == nullptr ? nullptr : FindIn(root, id, NameFor(id));
 }
 
 QPushButton* AddPushButton(QWidget* parent, int id, const QString& caption) {

@@ -10,7 +10,8 @@ class QPushButton;
 // The framework's cancel command, which every dialog's EXIT button sends.
 enum : int { IDC_EXIT = 2 };
 
-// Tags `control` with `id`. Also names the object "ctl<id>" to make it visible in debuggers.
+// Tags `control` with `id`. Also names the object "ctl<id>", which makes it visible in debuggers
+// and quick to find; the name must stay.
 void SetControlId(QWidget* control, int id);
 // The identifier of `control`, or -1 when it has none.
 int ControlId(const QWidget* control);

@@ -10,7 +10,9 @@ CIpAddressCtrl::CIpAddressCtrl(QWidget* parent) : QWidget(parent) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(1);
-    const QRegularExpression octet(
+    // One expression for every field of every control: it is compiled on its first use, which
+    // would otherwise come again with each new dialog or page, while the operator waits.
+    static const QRegularExpression octet(
         QStringLiteral("^(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[0-9]{0,2})$"));
     for (size_t i = 0; i < m_field.size(); ++i) {
         if (i > 0) {

@@ -149,6 +149,29 @@ int LeadingNumber(const QByteArray& text) {
     return static_cast<int>(value);
 }
 
+QList<QByteArray> SectionLines(const IniFile& ini, const QString& section, int bufferSize) {
+    QList<QByteArray> result;
+    const Span span = FindSection(ini, section);
+    qsizetype room = bufferSize > 0 ? bufferSize - 2 : -1;
+    for (qsizetype i = span.begin; i >= 0 && i < span.end; ++i) {
+        const QByteArray line = ini.lines[i].trimmed();
+        if (line.isEmpty()) {
+            continue;
+        }
+        if (room >= 0 && line.size() + 1 > room) {
+            if (room > 0) {
+                result.append(line.left(room));
+            }
+            break;
+        }
+        result.append(line);
+        if (room >= 0) {
+            room -= line.size() + 1;
+        }
+    }
+    return result;
+}
+
 }  // namespace
 
 QString GetPrivateProfileString(const QString& section, const QString& key,
@@ -169,28 +192,18 @@ int GetPrivateProfileInt(const QString& section, const QString& key, int default
 
 QList<QByteArray> GetPrivateProfileSection(const QString& section, const QString& filePath,
                                            int bufferSize) {
-    QList<QByteArray> result;
+    return GetPrivateProfileSections({section}, filePath, bufferSize).value(0);
+}
+
+QList<QList<QByteArray>> GetPrivateProfileSections(const QStringList& sections,
+                                                   const QString& filePath, int bufferSize) {
+    QList<QList<QByteArray>> result(sections.size());
     const auto ini = Load(filePath);
     if (!ini) {
         return result;
     }
-    const Span span = FindSection(*ini, section);
-    qsizetype room = bufferSize > 0 ? bufferSize - 2 : -1;
-    for (qsizetype i = span.begin; i >= 0 && i < span.end; ++i) {
-        const QByteArray line = ini->lines[i].trimmed();
-        if (line.isEmpty()) {
-            continue;
-        }
-        if (room >= 0 && line.size() + 1 > room) {
-            if (room > 0) {
-                result.append(line.left(room));
-            }
-            break;
-        }
-        result.append(line);
-        if (room >= 0) {
-            room -= line.size() + 1;
-        }
+    for (qsizetype s = 0; s < sections.size(); ++s) {
+        result[s] = SectionLines(*ini, sections[s], bufferSize);
     }
     return result;
 }

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // The value of `key` in `section`, or `defaultValue` when the file, the section or the key is
 // missing. With `bufferSize` > 0 the result is cut to bufferSize - 1 bytes, as a caller's
@@ -26,6 +27,9 @@ int GetPrivateProfileInt(const QString& section, const QString& key, int default
 // terminator per line and one for the list (the last line that does not fit whole is cut).
 QList<QByteArray> GetPrivateProfileSection(const QString& section, const QString& filePath,
                                            int bufferSize = 0);
+// The same for several sections, in the order asked, from one reading of the file.
+QList<QList<QByteArray>> GetPrivateProfileSections(const QStringList& sections,
+                                                   const QString& filePath, int bufferSize = 0);
 
 // Sets `key` in `section` to `value`, adding the section and the key when missing. The new file
 // is written beside the old one and renamed over it, so a failed or interrupted write leaves the

@@ -10,10 +10,8 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-void ReadSection(const QString& iniPath, const char* section, SpeedProfileTable& profiles,
+void ReadSection(const QList<QByteArray>& lines, SpeedProfileTable& profiles,
                  int32_t SpeedProfile::*field) {
-    const QList<QByteArray> lines =
-        GetPrivateProfileSection(QString::fromLatin1(section), iniPath, kSpeedSectionBytes);
     const qsizetype count = std::min<qsizetype>(lines.size(), kSpeedProfileCount);
     for (qsizetype i = 0; i < count; ++i) {
         if (const auto value = ScanLeadingInt(lines[i])) {
@@ -51,9 +49,15 @@ SpeedProfileTable LoadSpeedProfiles(const QString& iniPath, const SpeedProfileSe
                                     const SpeedProfile& defaults) {
     SpeedProfileTable profiles;
     profiles.fill(defaults);
-    ReadSection(iniPath, sections.pps, profiles, &SpeedProfile::pps);
-    ReadSection(iniPath, sections.mod, profiles, &SpeedProfile::mod);
-    ReadSection(iniPath, sections.cur, profiles, &SpeedProfile::cur);
+    // One reading of the file for the three sections: the page reads them while the operator
+    // waits for it.
+    const QList<QList<QByteArray>> lines = GetPrivateProfileSections(
+        {QString::fromLatin1(sections.pps), QString::fromLatin1(sections.mod),
+         QString::fromLatin1(sections.cur)},
+        iniPath, kSpeedSectionBytes);
+    ReadSection(lines.value(0), profiles, &SpeedProfile::pps);
+    ReadSection(lines.value(1), profiles, &SpeedProfile::mod);
+    ReadSection(lines.value(2), profiles, &SpeedProfile::cur);
     return profiles;
 }
 

@@ -113,6 +113,9 @@ TEST(PrivateProfile, ReadsASectionAsItsNonBlankLines) {
     EXPECT_EQ(GetPrivateProfileSection("PANPPS", ini.path(), 12),
               (QList<QByteArray>{"32", "64 ; fa"}));
     EXPECT_TRUE(GetPrivateProfileSection("NONE", ini.path()).isEmpty());
+    // Several at once, in the order asked; a missing one is empty.
+    EXPECT_EQ(GetPrivateProfileSections({"Other", "NONE", "panpps"}, ini.path(), 12),
+              (QList<QList<QByteArray>>{{"conn=8"}, {}, {"32", "64 ; fa"}}));
 }
 
 TEST(PrivateProfile, WriteChangesOneKeyAndKeepsEveryOtherLine) {
