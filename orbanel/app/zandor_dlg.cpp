@@ -268,9 +268,7 @@ void CZandorDlg::OnConnect() {
     m_nAutoPilotMode = 0;
     if (m_bJoystick == 1) {
         FindControlWidget(this, IDC_JOYSTICK)->setEnabled(true);
-        m_nPanJoyState = -1;
-        m_nTiltJoyState = -1;
-        std::fill(std::begin(m_nJoyButtonState), std::end(m_nJoyButtonState), 0);
+        m_joyTranslator.Reset();
         LoadJoystickAssignments();
         m_joyTimer.start(kJoystickPollMs);
     }

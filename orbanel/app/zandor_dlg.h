@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/control_id.h"
+#include "joystick/joy_translator.h"
 
 #include <QDialog>
 #include <QPixmap>
@@ -12,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -119,9 +121,6 @@ class CZandorDlg : public QDialog {
     CTiltPpg* m_pTiltPage = nullptr;
     CSysinfoPpg* m_pSysinfoPage = nullptr;
     int m_bJoystick = 0;
-    int m_nPanJoyState = -1;
-    int m_nTiltJoyState = -1;
-    int m_nJoyButtonState[12] = {};
     int m_nAxisFunc[3] = {};
     int m_nButtonFunc[12] = {};
     QString m_strAppDir;  // folder of the running program, no trailing separator
@@ -156,10 +155,8 @@ class CZandorDlg : public QDialog {
     // Joystick device: set up once at start-up (m_bJoystick), polled by m_joyTimer.
     int InitJoystickDevice();
     void PollJoystick();
-    void ProcessJoyAxis(int index, int32_t position);
-    void ProcessJoyButton(int index, uint8_t button);
-    // Stops the motions the joystick started, for when it can no longer stop them itself.
-    void StopJoyMotions();
+    // Sends what the joystick asks for, showing each command's effect on the panel.
+    void SendJoyCommands(const std::vector<JoyCommand>& commands);
     // Runs the JOY STICK dialog modally.
     void RunJoystickDlg();
 
@@ -168,4 +165,5 @@ class CZandorDlg : public QDialog {
     std::array<QLabel*, 4> m_pMarkerBar{};
     QCheckBox* m_pSynchronize = nullptr;
     QLabel* m_pLinkStatus = nullptr;
+    CJoyTranslator m_joyTranslator;  // motion states and button latches between ticks
 };

@@ -3,27 +3,10 @@
 // in the assignment dialog's list.
 #pragma once
 
+#include "joystick/joy_functions.h"
+
 #include <QString>
 #include <QStringList>
-
-// Axis functions.
-enum : int {
-    kAxisFuncNone = 0,
-    kAxisFuncPanControl = 1,
-    kAxisFuncTiltControl = 2,
-};
-
-// Button functions.
-enum : int {
-    kButtonFuncNone = 0,
-    kButtonFuncPanSpeed1 = 1,
-    kButtonFuncPanSpeed4 = 4,
-    kButtonFuncTiltSpeed1 = 5,
-    kButtonFuncTiltSpeed4 = 8,
-    kButtonFuncHomePosition = 9,
-    kButtonFuncPreset1 = 10,
-    kButtonFuncPreset8 = 17,
-};
 
 // The fifteen codes in storage order: the axes X, Y, Z, then buttons 1 to 12.
 inline constexpr int kJoyAssignmentCount = 15;
