@@ -1,5 +1,7 @@
 #include "common/message_box.h"
 
+#include "common/modal_dialog.h"
+
 #include <QMessageBox>
 
 #include <utility>
@@ -45,7 +47,9 @@ MsgResult ShowMessage(QWidget* parent, const QString& text, const QString& capti
             box.addButton(QMessageBox::Cancel);
         }
         box.setDefaultButton(QMessageBox::Ok);
-        answer = box.exec() == QMessageBox::Ok ? MsgResult::Ok : MsgResult::Cancel;
+        ExecBlockingOwner(box);
+        answer = box.standardButton(box.clickedButton()) == QMessageBox::Ok ? MsgResult::Ok
+                                                                            : MsgResult::Cancel;
     }
     // Closing an OK-only box any way still means OK.
     return buttons == MsgButtons::Ok ? MsgResult::Ok : answer;
