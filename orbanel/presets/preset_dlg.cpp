@@ -45,7 +45,6 @@ void CPresetDlg::CreateControls() {
             auto* button = new QPushButton(text, this);
             SetControlId(button, id);
             PlaceControl(button, bx, by, 26, 14);
-            button->setAutoDefault(false);
             return button;
         };
         return std::pair{addButton(QStringLiteral("SET"), setId, x + 5, y + 13),
@@ -69,7 +68,6 @@ void CPresetDlg::CreateControls() {
     SetControlId(exit, IDC_EXIT);
     PlaceControl(exit, kGroupX + 3 * kGroupPitchX + kGroupWidth - 50,
                  kGroupY + 4 * kGroupPitchY + kGroupHeight - 14, 50, 14);
-    exit->setAutoDefault(false);
     connect(exit, &QPushButton::clicked, this, &CPresetDlg::reject);
 }
 

@@ -246,6 +246,44 @@ TEST_F(PresetDlgTest, CancelSendsNothing) {
     EXPECT_EQ(head.commitCount(), 0);
 }
 
+// Enter, on the main keyboard or the keypad, presses the push button that has the focus.
+TEST_F(PresetDlgTest, EnterPressesTheFocusedButton) {
+    QPointer<CPresetDlg> dlg = openPresetDlg();
+    const struct {
+        int id;
+        const char* question;
+    } cases[] = {
+        {ClearId(3), "CLEAR PRESET POSITION. ARE YOU OK?"},
+        {IDC_HOME_POSITION_SET, "SET HOME POSITION. ARE YOU OK?"},
+        {IDC_HOME_POSITION_CLEAR, "CLEAR HOME POSITION. ARE YOU OK?"},
+    };
+    for (const Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
+        for (const auto& c : cases) {
+            auto* button = FindControl<QAbstractButton>(dlg, c.id);
+            button->setFocus();
+            answerMessage(MsgResult::Cancel);
+            const size_t shown = messages().size();
+            QTest::keyClick(button, enter,
+                            enter == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            ASSERT_EQ(messages().size(), shown + 1) << c.question;
+            EXPECT_EQ(messages().back().text, c.question);
+        }
+    }
+    // SET asks for the label.
+    cancelLabel();
+    auto* set = FindControl<QAbstractButton>(dlg, SetId(5));
+    set->setFocus();
+    QTest::keyClick(set, Qt::Key_Return);
+    EXPECT_TRUE(requests().empty());
+
+    auto* exit = FindControl<QAbstractButton>(dlg, IDC_EXIT);
+    exit->setFocus();
+    QTest::keyClick(exit, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dlg.isNull());
+    EXPECT_TRUE(control(IDC_PRESET)->isEnabled());
+}
+
 TEST_F(PresetDlgTest, HomePositionIsSetAndClearedWithoutMemoryOrMessage) {
     const struct {
         int id;
