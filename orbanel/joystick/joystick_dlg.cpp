@@ -20,8 +20,10 @@ QComboBox* MakeFuncBox(QWidget* parent, int id, const QStringList& texts) {
     SetControlId(box, id);
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
-    // Typing must not complete into a list entry: only a picked entry is a selection.
+    // Typing must not complete into a list entry, nor select the entry that the typed text
+    // happens to match when editing ends: only a picked entry is a selection.
     box->setCompleter(nullptr);
+    QObject::disconnect(box->lineEdit(), &QLineEdit::editingFinished, box, nullptr);
     box->addItems(texts);
     box->setMaxVisibleItems(static_cast<int>(texts.size()));
     // Text typed into the field is no list entry, so the box then has no selection; the text

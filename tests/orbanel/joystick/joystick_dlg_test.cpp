@@ -153,6 +153,28 @@ TEST_F(JoystickDlgTest, CodeOutsideTheListShowsEmptyAndIsStoredAsMinusOne) {
     });
 }
 
+// Text typed into a box is no pick, also when it spells an entry and editing ends with Enter.
+TEST_F(JoystickDlgTest, TypedEntryTextIsStoredAsMinusOne) {
+    connectJoystick();
+    openDialog([this](QDialog& dialog) {
+        const auto boxes = Boxes(dialog);
+        for (size_t i : {0u, 8u}) {
+            QLineEdit* edit = boxes[i]->lineEdit();
+            edit->selectAll();
+            QTest::keyClicks(edit, i == 0 ? "NONE" : "PAN SPEED1");
+            QTest::keyClick(edit, Qt::Key_Return);
+            EXPECT_EQ(boxes[i]->currentIndex(), -1) << "box " << 1065 + i;
+        }
+        Press(dialog, IDC_JOY_SET);
+        const QByteArray text = home.readSettings();
+        for (const char* line : {"AXIS_X_FUNC=-1\n", "BUTTON_6_FUNC=-1\n", "AXIS_Y_FUNC=2\n"}) {
+            EXPECT_TRUE(text.contains(line)) << line << text.toStdString();
+        }
+        EXPECT_TRUE(dialog.isVisible());
+        Press(dialog, 2);
+    });
+}
+
 TEST_F(JoystickDlgTest, ExitAfterChangesLeavesFileAndJoystickAsBefore) {
     const QByteArray stored = "[JOYSTICK]\nAXIS_X_FUNC=2\nAXIS_Y_FUNC=0\nBUTTON_1_FUNC=9\n";
     home.writeSettings(stored);
