@@ -7,6 +7,8 @@ target_sources(orbanel_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/control_names.h
     ${CMAKE_CURRENT_LIST_DIR}/panel_keys.cpp
     ${CMAKE_CURRENT_LIST_DIR}/panel_keys.h
+    ${CMAKE_CURRENT_LIST_DIR}/preset_caption.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/preset_caption.h
     ${CMAKE_CURRENT_LIST_DIR}/pt_button.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pt_button.h
     ${CMAKE_CURRENT_LIST_DIR}/selport_dlg.cpp

@@ -4,6 +4,7 @@
 #include "app/arrow_bitmaps.h"
 #include "app/control_names.h"
 #include "app/panel_keys.h"
+#include "app/preset_caption.h"
 #include "app/pt_button.h"
 #include "app/selport_dlg.h"
 #include "app/speed_slider.h"
@@ -317,15 +318,17 @@ void CZandorDlg::UpdatePresetCaptions() {
             std::span<const uint8_t>(table.bytes)
                 .subspan(static_cast<size_t>(kPresetLabelWidth * n), kPresetLabelWidth);
         const QString label = DecodeText(record);
-        const QString caption =
-            label.isEmpty() ? QString::number(n) : QStringLiteral("%1\n%2").arg(n).arg(label);
         auto* button = FindControl<QPushButton>(this, kPresetButtonIds[static_cast<size_t>(n - 1)]);
-        button->setText(caption);
+        SetPresetCaption(button, n, label);
         NamePresetButton(button, n, label);
     }
 }
 
 void CZandorDlg::ReportLinkResult(int result) {
+    // A refused argument never reached the head, so it tells nothing about the link.
+    if (result == PTZ_BAD_ARGUMENT) {
+        return;
+    }
     m_pLinkStatus->setText(result == PTZ_OK ? QString() : QString::fromLatin1(kNoAnswerText));
 }
 

@@ -89,7 +89,8 @@ class CZandorDlg : public QDialog {
     // Reads the stored joystick assignment into m_nAxisFunc and m_nButtonFunc.
     void LoadJoystickAssignments();
     // Every command sent without a confirmation message reports its library result here: a
-    // failure shows a plain notice on the panel, the next success removes it.
+    // failure shows a plain notice on the panel, the next success removes it. An argument the
+    // library refused before sending anything changes neither.
     void ReportLinkResult(int result);
 
     bool IsConnected() const { return m_bConnected; }

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 namespace {
 
@@ -170,6 +172,64 @@ TEST_F(PanelConnectTest, FailedLabelReadShowsNumbersAlone) {
     for (size_t i = 0; i < captions().size(); ++i) {
         EXPECT_EQ(captions()[i], QString::number(i + 1));
     }
+}
+
+// A label of the full eight bytes is shown whole on its button, which keeps its size, in a
+// smaller font where needed; only a label that even the smallest readable font cannot hold (the
+// widest letters, in some fonts) ends in an ellipsis, and is then shown whole as the tool tip.
+// A short label after a long one is shown at full size again.
+TEST_F(PanelConnectTest, EightByteLabelsFitTheirButtons) {
+    const QString kanji = QString::fromUtf8(
+        "\xE3\x83\x89\xE3\x82\xA2"
+        "12");  // 8 bytes
+    const struct {
+        int preset;
+        QByteArray bytes;
+        bool mustBeWhole;
+    } cases[] = {
+        {1, "ABCDEFGH", true}, {2, "MMMMMMMM", false},    {3, "WWWWWWWW", false},
+        {4, "Zoom", true},     {5, kanji.toUtf8(), true}, {6, "12345678", true},
+    };
+    for (const auto& c : cases) {
+        head.setMemory(static_cast<uint16_t>(0x7000 + 8 * c.preset), Label(c.bytes.constData()));
+    }
+    connectSerial();
+    const QFont panelFont = panel().font();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes.toStdString());
+        const QString label = QString::fromUtf8(c.bytes);
+        auto* button = control<QPushButton>(kPresetButtonIds[static_cast<size_t>(c.preset - 1)]);
+        EXPECT_EQ(button->size(), QSize(60, 37));
+        const QStringList lines = button->text().split('\n');
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_EQ(lines[0], QString::number(c.preset));
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const QRect room =
+            button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        const QFontMetrics metrics(button->font());
+        EXPECT_LE(metrics.horizontalAdvance(lines[1]), room.width());
+        EXPECT_LE(2 * metrics.lineSpacing(), button->height());
+        EXPECT_GE(button->font().pointSizeF(), 6.0);
+        if (lines[1] == label) {
+            EXPECT_EQ(button->toolTip(), "");
+        } else {
+            EXPECT_FALSE(c.mustBeWhole);
+            EXPECT_TRUE(lines[1].endsWith(QChar(0x2026)));
+            EXPECT_EQ(button->toolTip(), label);
+            EXPECT_EQ(button->font().pointSizeF(), 6.0);
+        }
+        if (c.bytes == "Zoom") {
+            EXPECT_EQ(button->font(), panelFont);
+        }
+    }
+
+    head.setMemory(0x7000 + 8 * 3, Label("CAM"));
+    panel().UpdatePresetCaptions();
+    auto* third = control<QPushButton>(kPresetButtonIds[2]);
+    EXPECT_EQ(third->text(), "3\nCAM");
+    EXPECT_EQ(third->font(), panelFont);
+    EXPECT_EQ(third->toolTip(), "");
 }
 
 TEST_F(PanelConnectTest, DisconnectClosesWithoutSendingAndHidesTheMarker) {

@@ -326,6 +326,45 @@ TEST_F(ApDlgTest, EnteringAPresetCellShowsThatPreset) {
     EXPECT_TRUE(messages().empty());
 }
 
+// The head's table can hold preset numbers the library does not take: entering such a cell sends
+// nothing, so the panel has no failure of the head to show.
+TEST_F(ApDlgTest, EnteringAPresetAboveSixteenSendsAndReportsNothing) {
+    head.setMemory(kTable, Table({{20, 1, 1}, {255, 1, 1}, {16, 1, 1}}));
+    runEditor([this](Editor& e) {
+        e.press(IDC_AP_LOAD);
+        head.clearRequests();
+        for (int row : {1, 2}) {
+            e.enter(row, 1);
+            EXPECT_TRUE(requests().empty()) << "row " << row;
+            EXPECT_EQ(panel().LinkStatusLabel()->text(), "") << "row " << row;
+        }
+        e.enter(3, 1);
+        EXPECT_EQ(PresetMoves(requests()), (std::vector<int>{16}));
+    });
+    EXPECT_TRUE(messages().empty());
+}
+
+// Layouts that put the digits on the shifted level of their keys deliver them with Shift held.
+TEST_F(ApDlgTest, DigitsTypedWithShiftCount) {
+    head.setMemory(kTable, Table(std::vector<Line>(16, Line{0, 7, 3})));
+    runEditor([this](Editor& e) {
+        e.press(IDC_AP_LOAD);
+        const struct {
+            int col;
+            QString shown;
+            std::vector<int> moves;
+        } cases[] = {{1, "14", {1, 14}}, {2, "14", {}}, {3, "1", {}}};
+        for (const auto& c : cases) {
+            e.enter(1, c.col);
+            head.clearRequests();
+            QTest::keyClick(e.grid(), Qt::Key_1, Qt::ShiftModifier);
+            QTest::keyClick(e.grid(), Qt::Key_4, Qt::ShiftModifier);
+            EXPECT_EQ(e.text(1, c.col), c.shown) << "column " << c.col;
+            EXPECT_EQ(PresetMoves(requests()), c.moves) << "column " << c.col;
+        }
+    });
+}
+
 TEST_F(ApDlgTest, SetRefusesALineWithPresetAndNoSpeed) {
     const Bytes table = Table({{1, 5, 2}, {2, 5, 2}, {5, 0, 0}, {0, 9, 0}});
     head.setMemory(kTable, table);
