@@ -3,6 +3,7 @@
 #include "autopilot/ap_grid.h"
 #include "autopilot/auto_pilot_line.h"
 #include "common/control_id.h"
+#include "common/decimal_text.h"
 #include "common/dialog_units.h"
 #include "common/head_call.h"
 #include "common/message_box.h"
@@ -28,31 +29,16 @@ constexpr int kColPreset = 1;
 constexpr int kColWait = 2;
 constexpr int kColSpeed = 3;
 
-// Reads the number at the start of `text` as "%d" scans it: leading blanks, an optional sign,
-// then digits. Text that does not start with a number reads as nothing.
+// A cell's number as "%d" reads it: blanks, an optional sign, then digits. Text that does not
+// start with a number reads as nothing.
 std::optional<int> ScanDecimal(const QString& text) {
-    qsizetype i = 0;
-    while (i < text.size() && text[i].isSpace()) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
-        negative = text[i] == QLatin1Char('-');
-        ++i;
-    }
-    const qsizetype first = i;
-    long long value = 0;
-    for (; i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'); ++i) {
-        value = std::min(value * 10 + (text[i].unicode() - u'0'), 0x7FFFFFFFLL);
-    }
-    if (i == first) {
-        return std::nullopt;
-    }
-    return static_cast<int>(negative ? -value : value);
+    const auto number = ReadDecimal(text, DecimalForm::Scanned);
+    return number ? std::optional<int>(number->Clamped32()) : std::nullopt;
 }
 
 uint8_t LowByte(const QString& text) {
-    return static_cast<uint8_t>(ScanDecimal(text).value_or(0) & 0xFF);
+    const auto number = ReadDecimal(text, DecimalForm::Scanned);
+    return static_cast<uint8_t>(number ? number->LowBits(8) : 0);
 }
 
 QString CellText(uint8_t value) {

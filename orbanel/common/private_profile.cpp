@@ -1,10 +1,10 @@
 #include "common/private_profile.h"
 
+#include "common/decimal_text.h"
 #include "common/replace_file.h"
 
 #include <QFile>
 
-#include <climits>
 #include <optional>
 
 namespace {
@@ -128,27 +128,6 @@ std::optional<QByteArray> ReadValue(const QString& section, const QString& key,
     return line.mid(line.indexOf('=') + 1).trimmed();
 }
 
-int LeadingNumber(const QByteArray& text) {
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < text.size() && text[i] == '-') {
-        negative = true;
-        ++i;
-    }
-    long long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1) {
-            value = static_cast<long long>(INT_MAX) + 1;
-        }
-    }
-    value = negative ? -value : value;
-    if (value > INT_MAX) {
-        return INT_MAX;
-    }
-    return static_cast<int>(value);
-}
-
 QList<QByteArray> SectionLines(const IniFile& ini, const QString& section, int bufferSize) {
     QList<QByteArray> result;
     const Span span = FindSection(ini, section);
@@ -187,7 +166,12 @@ QString GetPrivateProfileString(const QString& section, const QString& key,
 int GetPrivateProfileInt(const QString& section, const QString& key, int defaultValue,
                          const QString& filePath) {
     const auto value = ReadValue(section, key, filePath);
-    return value ? LeadingNumber(*value) : defaultValue;
+    if (!value) {
+        return defaultValue;
+    }
+    // A value that does not begin with a number reads as 0; one beyond the range as its end.
+    const auto number = ReadDecimal(QByteArrayView(*value), DecimalForm::Leading);
+    return number ? number->Clamped32() : 0;
 }
 
 QList<QByteArray> GetPrivateProfileSection(const QString& section, const QString& filePath,

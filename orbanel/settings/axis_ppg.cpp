@@ -1,9 +1,10 @@
 #include "settings/axis_ppg.h"
 
 #include "common/control_id.h"
+#include "common/decimal_text.h"
+#include "common/message_box.h"
 #include "common/param_memory.h"
 #include "settings/digit_edit.h"
-#include "settings/page_message.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -171,18 +172,19 @@ void CAxisPpg::OnEncoderSet() {
 
 void CAxisPpg::OnRangeSet() {
     const QString text = m_pRange->text().left(255);
-    const auto degrees = ParseDecimal(text);
-    if (!degrees) {
-        ShowPageMessage(this, QStringLiteral("INPUT MAX VALUE"));
+    const auto number = ReadDecimal(text, DecimalForm::Whole);
+    if (!number) {
+        ShowMessage(this, QStringLiteral("INPUT MAX VALUE"));
         return;
     }
     // A minus can only be left over from the TILT page's own "-5"; a limit below the lower end
     // is as impossible as one above the top.
-    if (*degrees > m_axis.maxDegrees || *degrees < m_axis.lowerEndDegrees) {
-        ShowPageMessage(this, QString::fromLatin1(m_axis.rangeTooLargeMessage));
+    const int64_t degrees = number->Clamped64();
+    if (degrees > m_axis.maxDegrees || degrees < m_axis.lowerEndDegrees) {
+        ShowMessage(this, QString::fromLatin1(m_axis.rangeTooLargeMessage));
         return;
     }
-    const uint32_t counts = RangeCountsFor(m_axis, static_cast<int>(*degrees));
+    const uint32_t counts = RangeCountsFor(m_axis, static_cast<int>(degrees));
     MemWrite write;
     write.Unsigned(m_axis.rangeLimit, counts);
     if (m_axis.rangeLimitCopy.length > 0) {
@@ -219,7 +221,7 @@ void CAxisPpg::OnSpeedInitialize() {
         return;
     }
     MatchHeadSpeedTable();
-    ShowPageMessage(this, QString::fromLatin1(m_axis.speedInitialisedMessage));
+    ShowMessage(this, QString::fromLatin1(m_axis.speedInitialisedMessage));
 }
 
 void CAxisPpg::OnTorqueUpSet() {

@@ -5,8 +5,6 @@
 #include <QLineEdit>
 #include <QValidator>
 
-#include <limits>
-
 namespace {
 
 bool AllDigits(QStringView text) {
@@ -50,23 +48,4 @@ QLineEdit* CreateDigitEdit(QWidget* parent, int id) {
     edit->setMaxLength(255);
     edit->setValidator(new DigitValidator(edit));
     return edit;
-}
-
-std::optional<int64_t> ParseDecimal(const QString& text) {
-    const bool negative = text.startsWith(QLatin1Char('-'));
-    const QStringView digits = QStringView(text).mid(negative ? 1 : 0);
-    if (digits.isEmpty() || !AllDigits(digits)) {
-        return std::nullopt;
-    }
-    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
-    int64_t value = 0;
-    for (QChar c : digits) {
-        const int digit = c.unicode() - u'0';
-        if (value > (kMax - digit) / 10) {
-            value = kMax;
-            break;
-        }
-        value = value * 10 + digit;
-    }
-    return negative ? -value : value;
 }

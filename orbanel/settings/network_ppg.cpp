@@ -1,10 +1,11 @@
 #include "settings/network_ppg.h"
 
 #include "common/control_id.h"
+#include "common/decimal_text.h"
 #include "common/ip_address_ctrl.h"
+#include "common/message_box.h"
 #include "common/param_memory.h"
 #include "settings/digit_edit.h"
-#include "settings/page_message.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -17,22 +18,6 @@
 namespace {
 
 constexpr int kAddressBytes = 4;
-
-// The unit number's low 12 bits, kept while reading, so any length of digits gives the same
-// bits as the whole number would. nullopt for text that is not a number.
-std::optional<uint32_t> UnitNumberLowBits(const QString& text) {
-    if (text.isEmpty()) {
-        return std::nullopt;
-    }
-    uint32_t bits = 0;
-    for (QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
-            return std::nullopt;
-        }
-        bits = (bits * 10u + static_cast<uint32_t>(c.unicode() - u'0')) & 0xFFFu;
-    }
-    return bits;
-}
 
 }  // namespace
 
@@ -108,12 +93,13 @@ void CNetworkPpg::OnSet() {
 }
 
 void CNetworkPpg::OnSetMac() {
-    const auto unitNumber = UnitNumberLowBits(m_pUnitNumber->text().left(255));
+    const auto unitNumber = ReadDecimal(m_pUnitNumber->text().left(255), DecimalForm::Digits);
     if (!unitNumber) {
-        ShowPageMessage(this, QStringLiteral("INPUT MAC VALUE"));
+        ShowMessage(this, QStringLiteral("INPUT MAC VALUE"));
         return;
     }
-    const auto mac = MacAddressForUnit(*unitNumber);
+    // Only the low 12 bits reach the head, whatever the length of the number.
+    const auto mac = MacAddressForUnit(unitNumber->LowBits(12));
     const int result = MemWrite().Bytes(kMacAddress, mac).Commit();
     ShowOutcome(this, result, QStringLiteral("SET MAC ADDRESS."));
 }

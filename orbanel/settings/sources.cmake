@@ -10,8 +10,6 @@ target_sources(orbanel_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/network_ppg.h
     ${CMAKE_CURRENT_LIST_DIR}/other_pst.cpp
     ${CMAKE_CURRENT_LIST_DIR}/other_pst.h
-    ${CMAKE_CURRENT_LIST_DIR}/page_message.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/page_message.h
     ${CMAKE_CURRENT_LIST_DIR}/property_page.cpp
     ${CMAKE_CURRENT_LIST_DIR}/property_page.h
     ${CMAKE_CURRENT_LIST_DIR}/property_sheet.cpp

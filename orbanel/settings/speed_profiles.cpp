@@ -1,14 +1,11 @@
 #include "settings/speed_profiles.h"
 
+#include "common/decimal_text.h"
 #include "common/private_profile.h"
 
 #include <algorithm>
 
 namespace {
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
 
 void ReadSection(const QList<QByteArray>& lines, SpeedProfileTable& profiles,
                  int32_t SpeedProfile::*field) {
@@ -23,26 +20,8 @@ void ReadSection(const QList<QByteArray>& lines, SpeedProfileTable& profiles,
 }  // namespace
 
 std::optional<int32_t> ScanLeadingInt(const QByteArray& line) {
-    qsizetype i = 0;
-    while (i < line.size() && IsBlank(line[i])) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < line.size() && (line[i] == '+' || line[i] == '-')) {
-        negative = line[i] == '-';
-        ++i;
-    }
-    if (i >= line.size() || line[i] < '0' || line[i] > '9') {
-        return std::nullopt;
-    }
-    uint32_t value = 0;
-    for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
-        value = value * 10u + static_cast<uint32_t>(line[i] - '0');
-    }
-    if (negative) {
-        value = 0u - value;
-    }
-    return static_cast<int32_t>(value);
+    const auto number = ReadDecimal(QByteArrayView(line), DecimalForm::Scanned);
+    return number ? std::optional<int32_t>(number->Wrapped32()) : std::nullopt;
 }
 
 SpeedProfileTable LoadSpeedProfiles(const QString& iniPath, const SpeedProfileSections& sections,

@@ -1,11 +1,11 @@
 #include "settings/sysinfo_ppg.h"
 
 #include "common/control_id.h"
+#include "common/decimal_text.h"
 #include "common/head_call.h"
 #include "common/message_box.h"
 #include "common/param_memory.h"
 #include "settings/digit_edit.h"
-#include "settings/page_message.h"
 
 #include <velomux.h>
 
@@ -125,15 +125,16 @@ void CSysinfoPpg::OnInitDialog() {
 void CSysinfoPpg::OnSetId() {
     const QString text = m_pUnitId->text().left(255);
     if (text.isEmpty()) {
-        ShowPageMessage(this, QStringLiteral("INPUT ID!"));
+        ShowMessage(this, QStringLiteral("INPUT ID!"));
         return;
     }
-    const auto unitId = ParseDecimal(text);
-    if (!unitId || *unitId < kUnitIdMin || *unitId > kUnitIdMax) {
-        ShowPageMessage(this, QStringLiteral("ID: OUT OF RANGE"));
+    const auto number = ReadDecimal(text, DecimalForm::Whole);
+    const int64_t unitId = number ? number->Clamped64() : 0;
+    if (!number || unitId < kUnitIdMin || unitId > kUnitIdMax) {
+        ShowMessage(this, QStringLiteral("ID: OUT OF RANGE"));
         return;
     }
-    const int result = MemWrite().Unsigned(kUnitId, static_cast<uint32_t>(*unitId)).Commit();
+    const int result = MemWrite().Unsigned(kUnitId, static_cast<uint32_t>(unitId)).Commit();
     ShowOutcome(this, result, QStringLiteral("SET ID."));
 }
 
