@@ -28,7 +28,6 @@ void SetPresetCaption(QPushButton* button, int preset, const QString& label) {
     button->setFont(QFont());
     if (label.isEmpty()) {
         button->setText(QString::number(preset));
-        button->setToolTip(QString());
         return;
     }
     const int room = CaptionRoom(button);
@@ -43,6 +42,4 @@ void SetPresetCaption(QPushButton* button, int preset, const QString& label) {
     }
     const QString shown = QFontMetrics(font).elidedText(label, Qt::ElideRight, room);
     button->setText(QStringLiteral("%1\n%2").arg(preset).arg(shown));
-    // What the ellipsis hides is still there to be read.
-    button->setToolTip(shown == label ? QString() : label);
 }

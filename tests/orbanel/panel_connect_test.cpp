@@ -176,7 +176,7 @@ TEST_F(PanelConnectTest, FailedLabelReadShowsNumbersAlone) {
 
 // A label of the full eight bytes is shown whole on its button, which keeps its size, in a
 // smaller font where needed; only a label that even the smallest readable font cannot hold (the
-// widest letters, in some fonts) ends in an ellipsis, and is then shown whole as the tool tip.
+// widest letters, in some fonts) ends in an ellipsis, while screen readers still get it whole.
 // A short label after a long one is shown at full size again.
 TEST_F(PanelConnectTest, EightByteLabelsFitTheirButtons) {
     const QString kanji = QString::fromUtf8(
@@ -211,12 +211,10 @@ TEST_F(PanelConnectTest, EightByteLabelsFitTheirButtons) {
         EXPECT_LE(metrics.horizontalAdvance(lines[1]), room.width());
         EXPECT_LE(2 * metrics.lineSpacing(), button->height());
         EXPECT_GE(button->font().pointSizeF(), 6.0);
-        if (lines[1] == label) {
-            EXPECT_EQ(button->toolTip(), "");
-        } else {
+        if (lines[1] != label) {
             EXPECT_FALSE(c.mustBeWhole);
             EXPECT_TRUE(lines[1].endsWith(QChar(0x2026)));
-            EXPECT_EQ(button->toolTip(), label);
+            EXPECT_TRUE(button->accessibleName().endsWith(label));
             EXPECT_EQ(button->font().pointSizeF(), 6.0);
         }
         if (c.bytes == "Zoom") {
@@ -229,7 +227,6 @@ TEST_F(PanelConnectTest, EightByteLabelsFitTheirButtons) {
     auto* third = control<QPushButton>(kPresetButtonIds[2]);
     EXPECT_EQ(third->text(), "3\nCAM");
     EXPECT_EQ(third->font(), panelFont);
-    EXPECT_EQ(third->toolTip(), "");
 }
 
 TEST_F(PanelConnectTest, DisconnectClosesWithoutSendingAndHidesTheMarker) {
