@@ -96,9 +96,12 @@ void CSelportDlg::OnOK() {
             return;
         }
         const QString file = SettingsFilePath();
-        WritePrivateProfileString(kSection, QStringLiteral("CONN"), QStringLiteral("0"), file);
-        WritePrivateProfileString(kSection, QStringLiteral("COMMPORT"), QString::number(port),
-                                  file);
+        // One replacement, so that no crash can leave the choice of one line with the port of
+        // the other.
+        WritePrivateProfileStrings(kSection,
+                                   {{QStringLiteral("CONN"), QStringLiteral("0")},
+                                    {QStringLiteral("COMMPORT"), QString::number(port)}},
+                                   file);
         m_strConnection = QStringLiteral("COM%1").arg(port);
     } else {
         const auto fields = m_ipAddress->Fields();
@@ -113,8 +116,10 @@ void CSelportDlg::OnOK() {
             return;
         }
         const QString file = SettingsFilePath();
-        WritePrivateProfileString(kSection, QStringLiteral("CONN"), QStringLiteral("1"), file);
-        WritePrivateProfileString(kSection, QStringLiteral("IPADDR"), address, file);
+        WritePrivateProfileStrings(
+            kSection,
+            {{QStringLiteral("CONN"), QStringLiteral("1")}, {QStringLiteral("IPADDR"), address}},
+            file);
         m_strConnection = address;
     }
     accept();

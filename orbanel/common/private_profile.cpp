@@ -5,6 +5,13 @@
 
 #include <QFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <optional>
 
 namespace {
@@ -19,18 +26,60 @@ struct IniFile {
     bool endsWithLineEnd = true;
 };
 
-// Reads the file; a missing file is an empty one. nullopt when it exists but cannot be read, so
-// a writer never replaces a file it could not see.
+// Larger than any settings file, small enough that reading it costs nothing worth noticing.
+constexpr qsizetype kMaxFileBytes = 1 << 20;
+
+// The contents of the regular file at `path` (following links); an empty text when nothing is
+// there. nullopt when something is there that is not a regular file of at most kMaxFileBytes, or
+// that cannot be read. The open never blocks, so a named pipe does not hold the caller up, and a
+// device that never ends (/dev/zero) is not read at all.
+std::optional<QByteArray> ReadSmallRegularFile(const QString& path) {
+    const int fd = open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return errno == ENOENT || errno == ENOTDIR ? std::optional<QByteArray>(QByteArray())
+                                                   : std::nullopt;
+    }
+    struct stat status {};
+    std::optional<QByteArray> text;
+    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= kMaxFileBytes) {
+        // Room for one byte more than the file had, grown up to one byte more than allowed, so
+        // that a file that grew since the fstat is read whole or noticed to be too large.
+        QByteArray buffer(static_cast<qsizetype>(status.st_size) + 1, '\0');
+        qsizetype size = 0;
+        for (;;) {
+            if (size == buffer.size()) {
+                if (buffer.size() > kMaxFileBytes) {
+                    break;
+                }
+                buffer.resize(std::min(buffer.size() * 2, kMaxFileBytes + 1));
+            }
+            const ssize_t got =
+                read(fd, buffer.data() + size, static_cast<size_t>(buffer.size() - size));
+            if (got > 0) {
+                size += got;
+            } else if (got == 0) {
+                buffer.truncate(size);
+                text = std::move(buffer);
+                break;
+            } else if (errno != EINTR) {
+                break;
+            }
+        }
+    }
+    close(fd);
+    return text;
+}
+
+// Reads the file; a missing file is an empty one. nullopt when there is something at the path
+// that is not a settings file (see ReadSmallRegularFile): a reader then takes its defaults, and a
+// writer never replaces what it could not see.
 std::optional<IniFile> Load(const QString& filePath) {
     IniFile ini;
-    QFile file(filePath);
-    if (!file.exists()) {
-        return ini;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
+    auto read = ReadSmallRegularFile(filePath);
+    if (!read) {
         return std::nullopt;
     }
-    QByteArray text = file.readAll();
+    QByteArray text = std::move(*read);
     ini.original = text.isNull() ? QByteArray("") : text;
     // Editors that save UTF-8 may put a byte order mark first; it is not part of the first
     // section's name.
@@ -151,6 +200,25 @@ QList<QByteArray> SectionLines(const IniFile& ini, const QString& section, int b
     return result;
 }
 
+void SetKey(IniFile& ini, const QString& section, const QString& key, const QString& value) {
+    const QByteArray entry = key.trimmed().toUtf8() + '=' + value.toUtf8();
+    const Span span = FindSection(ini, section);
+    if (span.begin < 0) {
+        ini.lines.append('[' + section.trimmed().toUtf8() + ']');
+        ini.lines.append(entry);
+    } else if (const qsizetype index = FindKey(ini, span, key); index >= 0) {
+        ini.lines[index] = entry;
+    } else {
+        // After the section's last non-blank line, so the blank line before the next section
+        // stays where it was.
+        qsizetype insertAt = span.end;
+        while (insertAt > span.begin && ini.lines[insertAt - 1].trimmed().isEmpty()) {
+            --insertAt;
+        }
+        ini.lines.insert(insertAt, entry);
+    }
+}
+
 }  // namespace
 
 QString GetPrivateProfileString(const QString& section, const QString& key,
@@ -194,27 +262,20 @@ QList<QList<QByteArray>> GetPrivateProfileSections(const QStringList& sections,
 
 bool WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
                                const QString& filePath) {
-    auto ini = Load(filePath);
+    return WritePrivateProfileStrings(section, {{key, value}}, filePath);
+}
+
+bool WritePrivateProfileStrings(const QString& section, const ProfileEntries& entries,
+                                const QString& filePath) {
+    const QString target = ReplacementTarget(filePath);
+    const FolderWriteLock lock(target);
+    auto ini = Load(target);
     if (!ini) {
         return false;
     }
-    const QByteArray entry = key.trimmed().toUtf8() + '=' + value.toUtf8();
-    const Span span = FindSection(*ini, section);
-    if (span.begin < 0) {
-        ini->lines.append('[' + section.trimmed().toUtf8() + ']');
-        ini->lines.append(entry);
-    } else if (const qsizetype index = FindKey(*ini, span, key); index >= 0) {
-        ini->lines[index] = entry;
-    } else {
-        // After the section's last non-blank line, so the blank line before the next section
-        // stays where it was.
-        qsizetype insertAt = span.end;
-        while (insertAt > span.begin && ini->lines[insertAt - 1].trimmed().isEmpty()) {
-            --insertAt;
-        }
-        ini->lines.insert(insertAt, entry);
+    for (const auto& [key, value] : entries) {
+        SetKey(*ini, section, key, value);
     }
-
     QByteArray text = ini->byteOrderMark;
     for (const QByteArray& line : ini->lines) {
         text += line + ini->lineEnd;
@@ -224,5 +285,5 @@ bool WritePrivateProfileString(const QString& section, const QString& key, const
     if (!ini->original.isNull() && text == ini->original) {
         return true;
     }
-    return ReplaceFileContents(filePath, text);
+    return ReplaceFileContents(target, text);
 }

@@ -2,13 +2,20 @@
 // rely on: "[section]" lines, "key=value" lines, section and key names compared without regard
 // to case, surrounding blanks ignored; where a section or a key appears twice, the first one
 // counts. A UTF-8 byte order mark before the first line is not part of it. A write replaces or
-// adds one key and keeps every other line of the file (and the mark) as it was.
+// adds its keys and keeps every other line of the file (and the mark) as it was.
+//
+// Only a regular file of at most 1 MiB is a settings file. Anything else at the path (a named
+// pipe, a device, a file far too large, one that cannot be read) reads as a missing file, without
+// blocking, and is never replaced by a write. A symbolic link is written through: its target
+// takes the new contents and the link stays.
 #pragma once
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <utility>
 
 // The value of `key` in `section`, or `defaultValue` when the file, the section or the key is
 // missing. With `bufferSize` > 0 the result is cut to bufferSize - 1 bytes, as a caller's
@@ -33,7 +40,17 @@ QList<QList<QByteArray>> GetPrivateProfileSections(const QStringList& sections,
 
 // Sets `key` in `section` to `value`, adding the section and the key when missing. The new file
 // is written beside the old one and renamed over it, so a failed or interrupted write leaves the
-// old file whole. A file that already reads as the write would leave it is not written again.
+// old file whole. Other processes writing the same file at the same time wait for each other:
+// each write starts from the version the one before it left, so no key written by one is lost
+// to another. A file that already reads as the write would leave it is not written again.
 // Returns false when the file could not be written.
 bool WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
                                const QString& filePath);
+
+// Keys and their values, in the order they are set.
+using ProfileEntries = QList<std::pair<QString, QString>>;
+
+// Sets every key of `entries` in `section` as WritePrivateProfileString does, all in one
+// replacement of the file: a reader, or a crash, finds all of them set or none.
+bool WritePrivateProfileStrings(const QString& section, const ProfileEntries& entries,
+                                const QString& filePath);

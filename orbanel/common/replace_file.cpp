@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 
 namespace {
 
@@ -153,4 +154,44 @@ bool ReplaceFileContents(const QString& filePath, const QByteArray& contents) {
     // Only now: the lock marks the temporary file as in use until it has its final name.
     close(fd);
     return replaced;
+}
+
+QString ReplacementTarget(const QString& filePath) {
+    // As the kernel does, give up after this many links in a row; the path left then fails to
+    // open with ELOOP, and a writer refuses it.
+    constexpr int kMaxLinks = 40;
+    QByteArray path = QFile::encodeName(filePath);
+    for (int hop = 0; hop < kMaxLinks; ++hop) {
+        struct stat entry {};
+        if (lstat(path.constData(), &entry) != 0 || !S_ISLNK(entry.st_mode)) {
+            break;
+        }
+        QByteArray link(PATH_MAX, '\0');
+        const ssize_t length =
+            readlink(path.constData(), link.data(), static_cast<size_t>(link.size()));
+        if (length < 0 || length >= link.size()) {
+            break;
+        }
+        link.truncate(length);
+        if (!link.startsWith('/')) {
+            const qsizetype slash = path.lastIndexOf('/');
+            link.prepend(slash < 0 ? QByteArray() : path.left(slash + 1));
+        }
+        path = link;
+    }
+    return QFile::decodeName(path);
+}
+
+FolderWriteLock::FolderWriteLock(const QString& filePath) {
+    const QByteArray folder = QFile::encodeName(QFileInfo(filePath).absolutePath());
+    m_fd = open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_fd >= 0) {
+        LockExclusive(m_fd, 0);
+    }
+}
+
+FolderWriteLock::~FolderWriteLock() {
+    if (m_fd >= 0) {
+        close(m_fd);
+    }
 }

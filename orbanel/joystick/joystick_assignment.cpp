@@ -26,9 +26,13 @@ int ReadJoyAssignment(int slot, const QString& settingsFile) {
                                 settingsFile);
 }
 
-bool WriteJoyAssignment(int slot, int code, const QString& settingsFile) {
-    return WritePrivateProfileString(kSection, JoyAssignmentKey(slot), QString::number(code),
-                                     settingsFile);
+bool WriteJoyAssignments(const std::array<int, kJoyAssignmentCount>& codes,
+                         const QString& settingsFile) {
+    ProfileEntries entries;
+    for (int slot = 0; slot < kJoyAssignmentCount; ++slot) {
+        entries.append({JoyAssignmentKey(slot), QString::number(codes[static_cast<size_t>(slot)])});
+    }
+    return WritePrivateProfileStrings(kSection, entries, settingsFile);
 }
 
 const QStringList& AxisFuncTexts() {

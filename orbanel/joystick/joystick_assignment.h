@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+
 // The fifteen codes in storage order: the axes X, Y, Z, then buttons 1 to 12.
 inline constexpr int kJoyAssignmentCount = 15;
 inline constexpr int kJoyFirstButtonSlot = 3;
@@ -20,8 +22,11 @@ int JoyAssignmentDefault(int slot);
 // The slot's code as stored in `settingsFile`, read with the profile integer rules: the default
 // when the file, the section or the key is missing. The code is not checked against its range.
 int ReadJoyAssignment(int slot, const QString& settingsFile);
-// Stores `code` for the slot as decimal text. False when the file could not be written.
-bool WriteJoyAssignment(int slot, int code, const QString& settingsFile);
+// Stores the codes of all fifteen slots, in storage order, as decimal text in one replacement of
+// the file, so that a crash leaves the whole old assignment or the whole new one. False when the
+// file could not be written.
+bool WriteJoyAssignments(const std::array<int, kJoyAssignmentCount>& codes,
+                         const QString& settingsFile);
 
 // The list texts in code order.
 const QStringList& AxisFuncTexts();

@@ -107,8 +107,9 @@ void CJoystickDlg::OnInitDialog() {
 }
 
 void CJoystickDlg::OnSet() {
-    const QString file = SettingsFilePath();
-    for (int slot = 0; slot < kJoyAssignmentCount; ++slot) {
-        WriteJoyAssignment(slot, m_pFuncBox[static_cast<size_t>(slot)]->currentIndex(), file);
+    std::array<int, kJoyAssignmentCount> codes{};
+    for (size_t slot = 0; slot < codes.size(); ++slot) {
+        codes[slot] = m_pFuncBox[slot]->currentIndex();
     }
+    WriteJoyAssignments(codes, SettingsFilePath());
 }

@@ -1,6 +1,7 @@
 // The connection selection: what it shows from setting.ini, what it opens, what it remembers,
 // and its messages.
 #include "panel_fixture.h"
+#include "settings_versions.h"
 
 #include "app/selport_dlg.h"
 #include "common/ip_address_ctrl.h"
@@ -150,13 +151,17 @@ TEST_F(SelportTest, RadioButtonsSwitchWhichFieldIsUsable) {
 TEST_F(SelportTest, SerialConnectionIsRememberedAndNamedInTheTitle) {
     ports.map(5, pty.slavePath());
     home.writeSettings(
-        "; kept\n[CONNECTION]\nCONN=1\nCOMMPORT=5\nIPADDR=10.1.2.3\n\n[JOYSTICK]\n"
+        "; kept\n[CONNECTION]\nCONN=1\nCOMMPORT=2\nIPADDR=10.1.2.3\n\n[JOYSTICK]\n"
         "AXIS_X_FUNC=2\n");
+    SettingsVersions versions(home.settingsFile());
     openWith([](QDialog& dialog) {
         Press(dialog, IDC_SELPORT_RS232C);
+        FindControl<QComboBox>(&dialog, IDC_SELPORT_PORT)->setCurrentIndex(4);
         Press(dialog, 1);
         return dialog.result();
     });
+    const std::set<QByteArray> seen = versions.stop();
+    EXPECT_EQ(seen.size(), 2u) << "the line and its port are stored together, never one alone";
     EXPECT_EQ(panel().windowTitle(), "Orbanel-COM5");
     EXPECT_TRUE(panel().IsConnected());
     EXPECT_EQ(home.readSettings(),
@@ -214,7 +219,9 @@ TEST_F(SelportTest, LanConnectionGoesToPort2000AndIsRemembered) {
     head.setSpeedLevel(4, 2);
     home.writeSettings("[CONNECTION]\r\nCOMMPORT=7\r\n");
     selectLan("127.0.0.1");
+    SettingsVersions versions(home.settingsFile());
     click(IDC_CONNECT);
+    EXPECT_EQ(versions.stop().size(), 2u) << "the line and its address are stored together";
     EXPECT_EQ(panel().windowTitle(), "Orbanel-127.0.0.1");
     EXPECT_EQ(panel().PanSpeedSlider()->value(), 2) << "the head state came over TCP";
     EXPECT_EQ(home.readSettings(), "[CONNECTION]\r\nCOMMPORT=7\r\nCONN=1\r\nIPADDR=127.0.0.1\r\n");

@@ -1,6 +1,7 @@
 // The JOY STICK dialog: what it shows from setting.ini, what SET stores, that EXIT stores
 // nothing, and that the panel takes the stored assignment over when the dialog closes.
 #include "joystick_fixture.h"
+#include "settings_versions.h"
 
 #include "joystick/joystick_dlg.h"
 
@@ -93,7 +94,9 @@ TEST_F(JoystickDlgTest, SetStoresAllFifteenAndTheClosedDialogApplies) {
         PickEntry(boxes[0], 0);   // X: NONE
         PickEntry(boxes[2], 2);   // Z: TILT CONTROL
         PickEntry(boxes[3], 17);  // button 1: PRESET8
+        SettingsVersions versions(home.settingsFile());
         Press(dialog, IDC_JOY_SET);
+        EXPECT_EQ(versions.stop().size(), 1u) << "all fifteen are stored together, never a part";
         EXPECT_TRUE(dialog.isVisible()) << "SET must leave the dialog open";
         EXPECT_EQ(home.readSettings(),
                   "[JOYSTICK]\nAXIS_X_FUNC=0\nAXIS_Y_FUNC=2\nAXIS_Z_FUNC=2\nBUTTON_1_FUNC=17\n"

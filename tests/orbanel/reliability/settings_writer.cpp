@@ -1,7 +1,13 @@
-// Kills writers of a settings file in the middle of their work, on request.
+// Writes a settings file from a process of its own: kills writers in the middle of their work, on
+// request, or writes keys of its own while another process does the same.
 //
 // Usage: orbanel_settings_writer <settings file>
+//        orbanel_settings_writer <settings file> <prefix> <count>
 //
+// With a prefix and a count it sets KEYS/<prefix><n> to n for n = 0 .. count - 1, one write each,
+// and exits 0, or 1 at the first write that fails.
+//
+// Without them:
 // For each line read from standard input, holding a number of microseconds, it starts a writer
 // process that sets CONNECTION/COMMPORT in the file to the next number, again and again, counting
 // on from what the file holds; kills it with SIGKILL that many microseconds later; and then
@@ -33,6 +39,17 @@ namespace {
     }
 }
 
+int WriteKeys(const QString& path, const QString& prefix, int count) {
+    for (int n = 0; n < count; ++n) {
+        if (!WritePrivateProfileString(QStringLiteral("KEYS"), prefix + QString::number(n),
+                                       QString::number(n), path)) {
+            std::fprintf(stderr, "writing %s%d failed\n", qPrintable(prefix), n);
+            return 1;
+        }
+    }
+    return 0;
+}
+
 void SleepUs(long us) {
     timespec left{us / 1'000'000, (us % 1'000'000) * 1'000};
     while (nanosleep(&left, &left) != 0 && errno == EINTR) {
@@ -42,11 +59,14 @@ void SleepUs(long us) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <settings file>\n", argv[0]);
+    if (argc != 2 && argc != 4) {
+        std::fprintf(stderr, "usage: %s <settings file> [<prefix> <count>]\n", argv[0]);
         return 2;
     }
     const QString path = QString::fromLocal8Bit(argv[1]);
+    if (argc == 4) {
+        return WriteKeys(path, QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+    }
     char line[64];
     while (std::fgets(line, sizeof line, stdin) != nullptr) {
         const long delayUs = std::strtol(line, nullptr, 10);
