@@ -26,8 +26,8 @@ struct IniFile {
     bool endsWithLineEnd = true;
 };
 
-// Larger than any settings file, small enough that reading it costs nothing worth noticing.
-constexpr qsizetype kMaxFileBytes = 1 << 20;
+// Far larger than any settings file, small enough that reading one stays quick and bounded.
+constexpr qsizetype kMaxFileBytes = 16 << 20;
 
 // The contents of the regular file at `path` (following links); an empty text when nothing is
 // there. nullopt when something is there that is not a regular file of at most kMaxFileBytes, or

@@ -4,7 +4,7 @@
 // counts. A UTF-8 byte order mark before the first line is not part of it. A write replaces or
 // adds its keys and keeps every other line of the file (and the mark) as it was.
 //
-// Only a regular file of at most 1 MiB is a settings file. Anything else at the path (a named
+// Only a regular file of at most 16 MiB is a settings file. Anything else at the path (a named
 // pipe, a device, a file far too large, one that cannot be read) reads as a missing file, without
 // blocking, and is never replaced by a write. A symbolic link is written through: its target
 // takes the new contents and the link stays.

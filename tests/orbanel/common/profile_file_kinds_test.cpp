@@ -63,7 +63,7 @@ TEST(ProfileFileKinds, WhatIsNoPlainFileOfSettingsSizeReadsAsMissingAndStays) {
          [](const QByteArray& path) { return symlink("/dev/zero", path.constData()) == 0; }},
         {"larger than any settings file",
          [](const QByteArray& path) {
-             return WriteFile(QFile::decodeName(path), PaddedSettings(4 << 20));
+             return WriteFile(QFile::decodeName(path), PaddedSettings(32 << 20));
          }},
     };
     int made = 0;
