@@ -141,33 +141,38 @@ void startProbe() {
 Q_COREAPP_STARTUP_FUNCTION(startProbe)
 
 // The program's own open calls, passed on unchanged.
-extern "C" {
+namespace {
 
-int open(const char* path, int flags, ...) {
-    static auto real = reinterpret_cast<int (*)(const char*, int, ...)>(dlsym(RTLD_NEXT, "open"));
+// Opens through the C library's own `name`, with the mode argument only when the flags carry one.
+int forwardOpen(const char* name, const char* path, int flags, va_list args) {
+    using Open = int (*)(const char*, int, ...);
+    const auto real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, name));
     mode_t mode = 0;
     if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
-        va_list args;
-        va_start(args, flags);
         mode = va_arg(args, mode_t);
-        va_end(args);
     }
     const int fd = real(path, flags, mode);
     noteOpen(path, fd);
     return fd;
 }
 
+}  // namespace
+
+extern "C" {
+
+int open(const char* path, int flags, ...) {
+    va_list args;
+    va_start(args, flags);
+    const int fd = forwardOpen("open", path, flags, args);
+    va_end(args);
+    return fd;
+}
+
 int open64(const char* path, int flags, ...) {
-    static auto real = reinterpret_cast<int (*)(const char*, int, ...)>(dlsym(RTLD_NEXT, "open64"));
-    mode_t mode = 0;
-    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
-        va_list args;
-        va_start(args, flags);
-        mode = va_arg(args, mode_t);
-        va_end(args);
-    }
-    const int fd = real(path, flags, mode);
-    noteOpen(path, fd);
+    va_list args;
+    va_start(args, flags);
+    const int fd = forwardOpen("open64", path, flags, args);
+    va_end(args);
     return fd;
 }
 }
