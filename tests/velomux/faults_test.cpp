@@ -154,6 +154,11 @@ TEST_P(LinkTest, FloodOfBytesFailsWithinTheLimitAndTheLineRecovers) {
 
 TEST(LanFaults, EndlessFloodEndsEachCallWithinItsLimits) {
     HeadLink link;
+    // A short limit: the purge must meet an unbroken flood for the whole limit, and the longer
+    // that is, the likelier a slow flooding thread (under ThreadSanitizer, on a loaded machine)
+    // lets the line run dry for a moment.
+    constexpr int kFloodLimitMs = 30;
+    velomux::testing::SetTransferLimitMs(kFloodLimitMs);
     LoopbackPeer peer;
     peer.FloodNext(milliseconds(20 * kTestLimitMs));
     ASSERT_EQ(PTZ_LanOpen("127.0.0.1", peer.port()), 0);
@@ -167,7 +172,7 @@ TEST(LanFaults, EndlessFloodEndsEachCallWithinItsLimits) {
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(PTZ_MoveUserHP(), 1);
         EXPECT_LT(std::chrono::steady_clock::now() - start,
-                  milliseconds(2 * kTestLimitMs) + std::chrono::seconds(1))
+                  milliseconds(2 * kFloodLimitMs) + std::chrono::seconds(1))
             << "call " << call;
         const LastError error = ReadLastError();
         EXPECT_TRUE(error == (LastError{1, 1004}) || error == (LastError{0, 1100}))
