@@ -19,6 +19,7 @@
 
 #include "app/zandor_dlg.h"
 #include "common/control_id.h"
+#include "joystick/joy_device.h"
 #include "operation_frames.h"
 #include "panel_rig.h"
 #include "raw_replay.h"
@@ -381,6 +382,10 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
+    // Loaded up front, as the program does once its window is drawn, so that no CONNECT pays
+    // for it.
+    SetJoystickModulePath(QStringLiteral(ORBANEL_JOYSTICK_MODULE));
+    StartJoystickLayer();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

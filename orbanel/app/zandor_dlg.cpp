@@ -229,8 +229,15 @@ void CZandorDlg::OnInitDialog() {
         slider->setRange(1, 4);
         slider->setTickInterval(1);
     }
+}
 
-    m_bJoystick = InitJoystickDevice() == 0 ? 1 : 0;
+void CZandorDlg::paintEvent(QPaintEvent* event) {
+    QDialog::paintEvent(event);
+    // Once the window has been drawn: the joystick module brings SDL's libraries with it, and
+    // the operator need not wait for them to see the panel.
+    if (!m_bJoystickStarted) {
+        QMetaObject::invokeMethod(this, &CZandorDlg::StartJoystick, Qt::QueuedConnection);
+    }
 }
 
 QSlider* CZandorDlg::PanSpeedSlider() const {
@@ -267,6 +274,7 @@ void CZandorDlg::OnConnect() {
     setWindowTitle(QString::fromLatin1(kAppName) + QLatin1Char('-') +
                    selport.ConnectionDescription());
     m_nAutoPilotMode = 0;
+    StartJoystick();
     if (m_bJoystick == 1) {
         FindControlWidget(this, IDC_JOYSTICK)->setEnabled(true);
         m_joyTranslator.Reset();

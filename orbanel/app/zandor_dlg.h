@@ -100,7 +100,8 @@ class CZandorDlg : public QDialog {
     // Window plumbing: command 0x10 opens the version dialog.
     void OnSysCommand(int command);
 
-    // Whether a joystick was ready at start-up, and its poll, which runs while connected.
+    // Whether a joystick was ready when the layer started (after the window was first drawn, or
+    // at CONNECT at the latest), and its poll, which runs while connected.
     bool HasJoystick() const { return m_bJoystick == 1; }
     QTimer& JoystickPollTimer() { return m_joyTimer; }
     // The folder whose rimso.ini the PAN and TILT pages read: the program's own unless set
@@ -109,6 +110,7 @@ class CZandorDlg : public QDialog {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     // The dialogs, pages and the pad report to the panel by signals; only the panel writes these.
@@ -122,6 +124,7 @@ class CZandorDlg : public QDialog {
     CTiltPpg* m_pTiltPage = nullptr;
     CSysinfoPpg* m_pSysinfoPage = nullptr;
     int m_bJoystick = 0;
+    bool m_bJoystickStarted = false;
     int m_nAxisFunc[3] = {};
     int m_nButtonFunc[12] = {};
     QString m_strAppDir;  // folder of the running program, no trailing separator
@@ -153,7 +156,9 @@ class CZandorDlg : public QDialog {
     void OnOther();
     void OnJoystick();
 
-    // Joystick device: set up once at start-up (m_bJoystick), polled by m_joyTimer.
+    // Joystick device: set up once (m_bJoystick), polled by m_joyTimer. Starting it loads the
+    // joystick module, so it waits until the window is up; later calls do nothing.
+    void StartJoystick();
     int InitJoystickDevice();
     void PollJoystick();
     // Sends what the joystick asks for, showing each command's effect on the panel.

@@ -1,5 +1,6 @@
-// The panel's joystick: the controller taken at start-up, the poll on every timer tick that feeds
-// its readings to the translator and sends the commands it returns, and the stored assignment.
+// The panel's joystick: the controller taken once the window is up, the poll on every timer tick
+// that feeds its readings to the translator and sends the commands it returns, and the stored
+// assignment.
 #include "app/speed_slider.h"
 #include "app/zandor_dlg.h"
 #include "common/head_call.h"
@@ -10,6 +11,14 @@
 #include "joystick/joystick_dlg.h"
 
 #include <velomux.h>
+
+void CZandorDlg::StartJoystick() {
+    if (m_bJoystickStarted) {
+        return;
+    }
+    m_bJoystickStarted = true;
+    m_bJoystick = InitJoystickDevice() == 0 ? 1 : 0;
+}
 
 int CZandorDlg::InitJoystickDevice() {
     return InitJoystick();

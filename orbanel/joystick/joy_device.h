@@ -1,43 +1,27 @@
-// The game controller the panel is driven from, reached through SDL's joystick layer: the first
-// attached controller is taken once, polled on every tick and opened again after it was lost.
+// The game controller the panel is driven from. Its layer lives in the joystick module beside the
+// program, loaded the first time a controller is asked for: linked into the program, SDL would
+// load some thirty further libraries (its audio and video back ends among them) before the panel
+// could show its window.
 #pragma once
 
-#include "joystick/joy_state.h"
+#include "joystick/joy_layer.h"
 
-#include <SDL_joystick.h>
+#include <QString>
 
 #include <memory>
 
-class CJoyDevice {
-  public:
-    // The first attached controller that can be opened, or nullptr.
-    static std::unique_ptr<CJoyDevice> OpenFirstAttached();
-
-    ~CJoyDevice();
-    CJoyDevice(const CJoyDevice&) = delete;
-    CJoyDevice& operator=(const CJoyDevice&) = delete;
-
-    // Brings the reading up to date: 0, or a negative value while the controller is gone.
-    int Poll();
-    // Opens the controller again once it is back: 0 when it is, else negative.
-    int Acquire();
-    // The latest reading: 0, or a negative value when there is none.
-    int GetDeviceState(JoyState* state) const;
-
-  private:
-    explicit CJoyDevice(SDL_Joystick* joystick);
-
-    SDL_Joystick* m_pJoystick;
-    // Identifies the same controller when it is plugged in again; another controller attached
-    // meanwhile is not taken over.
-    SDL_JoystickGUID m_guid;
-};
+// The module's file name, looked for in the program's folder.
+inline constexpr char kJoystickModuleName[] = "orbanel-joystick.so";
 
 // The controller of this process, or nullptr when none was taken.
 extern std::unique_ptr<CJoyDevice> g_pJoyDevice;
 
-// Starts SDL's joystick layer once per process (later calls do nothing): 0, or SDL's negative
-// result when it cannot start.
+// Loads the module from `path` in place of the program's folder; for programs that do not live
+// beside it (the tests and benchmarks). Takes effect only before the layer is first started.
+void SetJoystickModulePath(const QString& path);
+
+// Loads the module and starts its layer once per process (later calls do nothing): 0, or a
+// negative value when the module is missing or the layer cannot start.
 int StartJoystickLayer();
 
 // Sets up the joystick layer and takes the first attached controller into g_pJoyDevice: 0 when a

@@ -4,6 +4,7 @@ target_sources(orbanel_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/joy_device.cpp
     ${CMAKE_CURRENT_LIST_DIR}/joy_device.h
     ${CMAKE_CURRENT_LIST_DIR}/joy_functions.h
+    ${CMAKE_CURRENT_LIST_DIR}/joy_layer.h
     ${CMAKE_CURRENT_LIST_DIR}/joy_state.h
     ${CMAKE_CURRENT_LIST_DIR}/joy_translator.cpp
     ${CMAKE_CURRENT_LIST_DIR}/joy_translator.h
@@ -12,4 +13,14 @@ target_sources(orbanel_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/joystick_dlg.cpp
     ${CMAKE_CURRENT_LIST_DIR}/joystick_dlg.h
 )
-target_link_libraries(orbanel_core PUBLIC SDL2::SDL2)
+
+# SDL is reached only through this module, which the panel loads from its own folder when it
+# first looks for a controller (after its window is up), so that SDL's libraries stay out of the
+# program's start.
+add_library(orbanel_joystick MODULE ${CMAKE_CURRENT_LIST_DIR}/sdl_joy_layer.cpp)
+set_target_properties(orbanel_joystick PROPERTIES
+    OUTPUT_NAME orbanel-joystick PREFIX "" SUFFIX ".so"
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    CXX_VISIBILITY_PRESET hidden)
+target_include_directories(orbanel_joystick PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
+target_link_libraries(orbanel_joystick PRIVATE SDL2::SDL2)

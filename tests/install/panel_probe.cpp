@@ -2,9 +2,11 @@
 // CONNECT over RS-232C on COM1, OTHER, then the PAN page, which reads the motor speed profiles.
 // Every opening of a file named rimso.ini is reported on stderr with its full path and whether
 // it succeeded, so a test can see which rimso.ini the installed program found. Then the process
-// ends with status 0; status 3 when a step did not come within its time.
+// ends with status 0; status 3 when a step did not come within its time. Before it ends, it
+// reports from where the panel loaded its joystick module.
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <QAbstractButton>
@@ -71,6 +73,20 @@ QTabWidget* visibleSheetTabs() {
     return nullptr;
 }
 
+void reportJoystickModule() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const std::string name = info->dlpi_name != nullptr ? info->dlpi_name : "";
+            const std::string module = "/orbanel-joystick.so";
+            if (name.size() > module.size() &&
+                name.compare(name.size() - module.size(), module.size(), module) == 0) {
+                report("joystick module " + name);
+            }
+            return 0;
+        },
+        nullptr);
+}
+
 // Clicks later, from the event loop: a click that opens a modal dialog returns only when the
 // dialog closes, and the probe's own timer must keep running meanwhile.
 void clickLater(QAbstractButton* button) {
@@ -123,6 +139,7 @@ class Probe : public QObject {
                 break;
             default:
                 report("PAN page shown");
+                reportJoystickModule();
                 ::_exit(0);
         }
     }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The installed panel, started offscreen through its link in bin/, finds the rimso.ini installed
-# beside the real program when the PAN page reads its speed profiles.
+# beside the real program when the PAN page reads its speed profiles, and its joystick module
+# from the same folder.
 #   panel_test.sh PROBE_MODULE
 source "$(dirname "$0")/common.sh"
 probe=$1
@@ -21,6 +22,9 @@ cat "$work/panel.log"
 [ "$status" = 0 ] || fail "the panel run ended with status $status"
 grep -q "^probe: PAN page shown$" "$work/panel.log" || fail "the PAN page was not reached"
 grep -qx "probe: opened $expected" "$work/panel.log" || fail "the panel did not open $expected"
+module=$(realpath "$root/$PROGRAM_DIR")/orbanel-joystick.so
+grep -qx "probe: joystick module $module" "$work/panel.log" \
+    || fail "the panel did not load its joystick module $module"
 others=$(grep "^probe: " "$work/panel.log" | grep -v -x -e "probe: opened $expected" \
-    -e "probe: PAN page shown" || true)
+    -e "probe: PAN page shown" -e "probe: joystick module $module" || true)
 [ -z "$others" ] || fail "the panel looked for rimso.ini elsewhere: $others"

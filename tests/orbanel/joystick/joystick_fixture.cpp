@@ -96,8 +96,8 @@ void PickEntry(QComboBox* box, int index) {
 }
 
 void JoystickTest::connectJoystick(bool realTimer) {
-    ASSERT_TRUE(panel().HasJoystick()) << "the panel did not take the virtual joystick";
     connectSerial();
+    ASSERT_TRUE(panel().HasJoystick()) << "the panel did not take the virtual joystick";
     ASSERT_TRUE(panel().JoystickPollTimer().isActive());
     ASSERT_EQ(panel().JoystickPollTimer().interval(), kPollMs);
     ASSERT_TRUE(control(IDC_JOYSTICK)->isEnabled());
