@@ -194,6 +194,8 @@ void CZandorDlg::CreateControls() {
     connect(FindControl<QPushButton>(this, IDC_JOYSTICK), &QPushButton::clicked, this,
             &CZandorDlg::OnJoystick);
     connect(&m_joyTimer, &QTimer::timeout, this, &CZandorDlg::PollJoystick);
+    m_joyStartTimer.setSingleShot(true);
+    connect(&m_joyStartTimer, &QTimer::timeout, this, &CZandorDlg::StartJoystick);
 }
 
 void CZandorDlg::OnInitDialog() {
@@ -235,8 +237,8 @@ void CZandorDlg::paintEvent(QPaintEvent* event) {
     QDialog::paintEvent(event);
     // Once the window has been drawn: the joystick module brings SDL's libraries with it, and
     // the operator need not wait for them to see the panel.
-    if (!m_bJoystickStarted) {
-        QMetaObject::invokeMethod(this, &CZandorDlg::StartJoystick, Qt::QueuedConnection);
+    if (!m_bJoystickStarted && !m_joyStartTimer.isActive()) {
+        m_joyStartTimer.start(0);
     }
 }
 

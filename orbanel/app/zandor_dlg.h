@@ -130,7 +130,8 @@ class CZandorDlg : public QDialog {
     QString m_strAppDir;  // folder of the running program, no trailing separator
     CSpeedSlider* m_sliderPanSpeed = nullptr;
     CSpeedSlider* m_sliderTiltSpeed = nullptr;
-    QTimer m_joyTimer;  // the joystick poll, 33 ms, runs while connected with a joystick
+    QTimer m_joyTimer;       // the joystick poll, 33 ms, runs while connected with a joystick
+    QTimer m_joyStartTimer;  // starts the joystick once the window has been drawn
 
     void CreateControls();
     void OnInitDialog();

@@ -17,6 +17,7 @@ void CZandorDlg::StartJoystick() {
         return;
     }
     m_bJoystickStarted = true;
+    m_joyStartTimer.stop();
     m_bJoystick = InitJoystickDevice() == 0 ? 1 : 0;
 }
 

@@ -1,7 +1,9 @@
 #include "joystick/joy_device.h"
 
 #include <QCoreApplication>
-#include <QLibrary>
+#include <QFile>
+
+#include <dlfcn.h>
 
 std::unique_ptr<CJoyDevice> g_pJoyDevice;
 
@@ -12,18 +14,21 @@ QString& ModulePath() {
     return path;
 }
 
-// The module's layer, loaded on the first call; nullptr when it cannot be loaded. A module once
-// loaded stays for the life of the process, as the controllers it opened may.
+// The module's layer, loaded on the first call; nullptr when it cannot be loaded. The module
+// stays for the life of the process, as the controllers it opened may.
 CJoyLayer* LoadLayer() {
     static CJoyLayer* const layer = []() -> CJoyLayer* {
         const QString path = ModulePath().isEmpty()
                                  ? QCoreApplication::applicationDirPath() + QLatin1Char('/') +
                                        QLatin1String(kJoystickModuleName)
                                  : ModulePath();
-        QLibrary module(path);
-        const auto entry = reinterpret_cast<JoyLayerEntry>(module.resolve(ORBANEL_JOYSTICK_ENTRY));
+        void* module = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+        const auto entry =
+            module != nullptr
+                ? reinterpret_cast<JoyLayerEntry>(dlsym(module, ORBANEL_JOYSTICK_ENTRY))
+                : nullptr;
         if (entry == nullptr) {
-            qWarning("No joystick: %s", qUtf8Printable(module.errorString()));
+            qWarning("No joystick: %s", dlerror());
             return nullptr;
         }
         return entry();
