@@ -4,22 +4,44 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
+#include <QValidator>
+
+namespace {
+
+// One field: up to two digits, or three from 100 to 255. A regular expression would say the same,
+// but the toolkit compiles one for each validator, sixteen times for the OTHER SETTING sheet.
+class COctetValidator : public QValidator {
+  public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int&) const override {
+        if (input.size() > 3) {
+            return Invalid;
+        }
+        for (QChar c : input) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+                return Invalid;
+            }
+        }
+        if (input.size() < 3) {
+            return Acceptable;
+        }
+        return input.front() != QLatin1Char('0') && input.toInt() <= 255 ? Acceptable : Invalid;
+    }
+};
+
+}  // namespace
 
 CIpAddressCtrl::CIpAddressCtrl(QWidget* parent) : QWidget(parent) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(1);
-    // One expression for every field of every control: it is compiled on its first use, which
-    // would otherwise come again with each new dialog or page, while the operator waits.
-    static const QRegularExpression octet(
-        QStringLiteral("^(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[0-9]{0,2})$"));
     for (size_t i = 0; i < m_field.size(); ++i) {
         if (i > 0) {
             layout->addWidget(new QLabel(QStringLiteral("."), this));
         }
         auto* field = new QLineEdit(this);
-        field->setValidator(new QRegularExpressionValidator(octet, field));
+        field->setValidator(new COctetValidator(field));
         field->setAlignment(Qt::AlignCenter);
         field->installEventFilter(this);
         layout->addWidget(field);
