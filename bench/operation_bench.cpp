@@ -54,13 +54,9 @@ const headsim::Bytes kProgram = [] {
 // One benchmark's operations against their floor.
 class Tally {
   public:
-    explicit Tally(Line line) {
-        if (line == Line::Tcp) {
-            m_replay = std::make_unique<RawReplay>();
-        }
-    }
+    explicit Tally(Line line) : m_line(line), m_replay(std::make_unique<RawReplay>(line)) {}
 
-    bool ok() const { return !m_replay || m_replay->ok(); }
+    bool ok() const { return m_replay->ok(); }
 
     // Counts one operation timed by `watch` that should have exchanged `expected`; false, with
     // the benchmark marked failed, when the head received anything else.
@@ -71,15 +67,19 @@ class Tally {
             state.SkipWithError(difference.c_str());
             return false;
         }
-        const double floor = m_replay ? m_replay->ExchangeMs(expected) : WireMs(expected);
-        if (floor <= 0.0) {
+        // Over TCP the raw exchanges are the floor; on the paced line the wire time is, and the
+        // raw exchanges show how much of what lies above it the line itself takes.
+        const double raw = m_replay->ExchangeMs(expected);
+        if (raw <= 0.0) {
             state.SkipWithError("raw exchange failed");
             return false;
         }
+        const double floor = m_line == Line::Tcp ? raw : WireMs(expected);
         state.SetIterationTime(std::chrono::duration<double>(watch.wall()).count());
         m_measuredMs += std::chrono::duration<double, std::milli>(watch.wall()).count();
         m_cpuMs += watch.cpuMs();
         m_floorMs += floor;
+        m_rawMs += raw;
         ++m_count;
         m_frames = FrameCount(expected);
         return true;
@@ -95,13 +95,18 @@ class Tally {
         state.counters["floor_ms"] = floor;
         state.counters["measured_ms"] = measured;
         state.counters["ratio"] = measured / floor;
+        if (m_line == Line::PacedSerial) {
+            state.counters["raw_ms"] = m_rawMs / m_count;
+        }
         // The panel's own work within the operation, on its thread.
         state.counters["cpu_ms"] = m_cpuMs / m_count;
     }
 
   private:
+    Line m_line;
     std::unique_ptr<RawReplay> m_replay;
     double m_measuredMs = 0.0;
+    double m_rawMs = 0.0;
     double m_floorMs = 0.0;
     double m_cpuMs = 0.0;
     int m_count = 0;
@@ -115,7 +120,7 @@ bool Ready(benchmark::State& state, PanelRig& rig, const Tally& tally) {
         return false;
     }
     if (!tally.ok()) {
-        state.SkipWithError("no raw TCP line to the head");
+        state.SkipWithError("no raw line to the head");
         return false;
     }
     return true;

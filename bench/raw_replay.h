@@ -1,15 +1,17 @@
-// The TCP floor: the same request frames exchanged over a plain socket with a head of their own,
-// with nothing between the bytes and the clock.
+// The same request frames exchanged with a head of their own over a bare channel, with nothing
+// between the bytes and the clock: over TCP the floor of an operation, on the paced
+// pseudo-terminal what the line itself costs beyond its wire time.
 #pragma once
 
 #include <memory>
 
 #include "headsim.h"
 #include "operation_frames.h"
+#include "panel_rig.h"
 
 class RawReplay {
   public:
-    RawReplay();
+    explicit RawReplay(Line line);
     ~RawReplay();
     RawReplay(const RawReplay&) = delete;
     RawReplay& operator=(const RawReplay&) = delete;
@@ -22,5 +24,6 @@ class RawReplay {
   private:
     headsim::Head m_head;
     std::unique_ptr<headsim::TcpServer> m_server;
+    std::unique_ptr<headsim::PtyServer> m_pty;
     int m_fd = -1;
 };
