@@ -10,8 +10,9 @@
 
 #include <memory>
 
-// The module's file name, looked for in the program's folder.
-inline constexpr char kJoystickModuleName[] = "orbanel-joystick.so";
+// The module, relative to the program's folder. It sits in a folder of its own so that nothing
+// takes it for a library of the system's search path (a package would run ldconfig for it).
+inline constexpr char kJoystickModuleName[] = "modules/orbanel-joystick.so";
 
 // The controller of this process, or nullptr when none was taken.
 extern std::unique_ptr<CJoyDevice> g_pJoyDevice;

@@ -20,8 +20,11 @@ target_sources(orbanel_core PRIVATE
 add_library(orbanel_joystick MODULE ${CMAKE_CURRENT_LIST_DIR}/sdl_joy_layer.cpp)
 set_target_properties(orbanel_joystick PROPERTIES
     OUTPUT_NAME orbanel-joystick PREFIX "" SUFFIX ".so"
-    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/modules
     CXX_VISIBILITY_PRESET hidden)
+# Linked against the C library even though it calls nothing of it directly, as a shared object of
+# a Debian package must be (the toolchain's --as-needed would drop it).
+target_link_options(orbanel_joystick PRIVATE LINKER:--no-as-needed)
 target_include_directories(orbanel_joystick PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
 target_link_libraries(orbanel_joystick PRIVATE SDL2::SDL2)
 if(ORBANEL_SANITIZE)

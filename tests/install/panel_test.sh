@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The installed panel, started offscreen through its link in bin/, finds the rimso.ini installed
 # beside the real program when the PAN page reads its speed profiles, and its joystick module
-# from the same folder.
+# from below the same folder.
 #   panel_test.sh PROBE_MODULE
 source "$(dirname "$0")/common.sh"
 probe=$1
@@ -22,7 +22,7 @@ cat "$work/panel.log"
 [ "$status" = 0 ] || fail "the panel run ended with status $status"
 grep -q "^probe: PAN page shown$" "$work/panel.log" || fail "the PAN page was not reached"
 grep -qx "probe: opened $expected" "$work/panel.log" || fail "the panel did not open $expected"
-module=$(realpath "$root/$PROGRAM_DIR")/orbanel-joystick.so
+module=$(realpath "$root/$PROGRAM_DIR")/modules/orbanel-joystick.so
 grep -qx "probe: joystick module $module" "$work/panel.log" \
     || fail "the panel did not load its joystick module $module"
 others=$(grep "^probe: " "$work/panel.log" | grep -v -x -e "probe: opened $expected" \

@@ -31,7 +31,7 @@ declare -A expected=(
         ./usr/share/doc/libvelomux-dev/copyright"
     [orbanel]="
         ./usr/bin/orbanel ./usr/bin/orbanel-simulated-head
-        ./usr/lib/orbanel/orbanel ./usr/lib/orbanel/orbanel-joystick.so ./usr/lib/orbanel/rimso.ini
+        ./usr/lib/orbanel/orbanel ./usr/lib/orbanel/modules/orbanel-joystick.so ./usr/lib/orbanel/rimso.ini
         ./usr/share/applications/orbanel.desktop
         ./usr/share/icons/hicolor/scalable/apps/orbanel.svg
         $(for s in 16 22 24 32 48 64 128 256; do
