@@ -1,7 +1,7 @@
-// The game controller the panel is driven from. Its layer lives in the joystick module beside the
-// program, loaded the first time a controller is asked for: linked into the program, SDL would
-// load some thirty further libraries (its audio and video back ends among them) before the panel
-// could show its window.
+// The game controller the panel is driven from. Its layer lives in the joystick module, in
+// modules/ below the program's folder, loaded the first time a controller is asked for: linked
+// into the program, SDL would load some thirty further libraries (its audio and video back ends
+// among them) before the panel could show its window.
 #pragma once
 
 #include "joystick/joy_layer.h"

@@ -14,8 +14,8 @@ target_sources(orbanel_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/joystick_dlg.h
 )
 
-# SDL is reached only through this module, which the panel loads from its own folder when it
-# first looks for a controller (after its window is up), so that SDL's libraries stay out of the
+# SDL is reached only through this module, which the panel loads from below its own folder when
+# it first looks for a controller (after its window is up), so that SDL's libraries stay out of the
 # program's start.
 add_library(orbanel_joystick MODULE ${CMAKE_CURRENT_LIST_DIR}/sdl_joy_layer.cpp)
 set_target_properties(orbanel_joystick PROPERTIES
