@@ -10,17 +10,7 @@ constexpr double kMsPerByte = 10.0 * 1000.0 / 38400.0;
 constexpr size_t kResponseOverhead = 8;
 
 Exchange Command(uint8_t code, const headsim::Bytes& payload, size_t dataLength) {
-    headsim::Bytes frame{0x02, 0x80, 0x00, code, static_cast<uint8_t>(payload.size())};
-    for (const uint8_t byte : payload) {
-        frame.push_back(byte);
-    }
-    frame.push_back(0x03);
-    uint8_t sum = 0;
-    for (const uint8_t byte : frame) {
-        sum ^= byte;
-    }
-    frame.push_back(sum);
-    return {frame, kResponseOverhead + dataLength};
+    return {headsim::requestFrame(code, payload), kResponseOverhead + dataLength};
 }
 
 headsim::Bytes AddressAndLength(uint16_t address, size_t length) {

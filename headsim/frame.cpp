@@ -11,6 +11,23 @@ size_t requestLength(const Bytes& prefix) {
     return 7 + static_cast<size_t>(prefix[4]);
 }
 
+Bytes requestFrame(uint8_t code, const Bytes& payload) {
+    // Built by appending into reserved room: GCC 12 warns falsely when an initializer-list vector
+    // grows by insert.
+    Bytes frame;
+    frame.reserve(payload.size() + 7);
+    for (uint8_t b : {detail::kStx, detail::kRequestMark, uint8_t{0x00}, code,
+                      static_cast<uint8_t>(payload.size())}) {
+        frame.push_back(b);
+    }
+    for (uint8_t b : payload) {
+        frame.push_back(b);
+    }
+    frame.push_back(detail::kEtx);
+    frame.push_back(detail::xorOf(frame.begin(), frame.end()));
+    return frame;
+}
+
 namespace detail {
 
 uint8_t xorOf(Bytes::const_iterator begin, Bytes::const_iterator end) {

@@ -194,6 +194,10 @@ class Head {
 // the prefix cannot start a frame (byte 0 is not 0x02 or byte 1 is not 0x80).
 size_t requestLength(const Bytes& prefix);
 
+// The request frame a client sends for command `code` with `payload`: STX, 0x80, 0x00, the code,
+// the payload's length, the payload, ETX and the XOR of all bytes before it.
+Bytes requestFrame(uint8_t code, const Bytes& payload = {});
+
 // The head on a pseudo-terminal. The library opens slavePath() as its serial device. A worker
 // thread reads requests from the master side and answers them (with the acceptance byte 0x02
 // as byte 0 of the response frame, or 0x15 for a refusal, after which the frame comes again).

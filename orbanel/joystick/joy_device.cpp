@@ -23,10 +23,9 @@ CJoyLayer* LoadLayer() {
                                        QLatin1String(kJoystickModuleName)
                                  : ModulePath();
         void* module = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-        const auto entry =
-            module != nullptr
-                ? reinterpret_cast<JoyLayerEntry>(dlsym(module, ORBANEL_JOYSTICK_ENTRY))
-                : nullptr;
+        const auto entry = module != nullptr
+                               ? reinterpret_cast<JoyLayerEntry>(dlsym(module, kJoyLayerEntryName))
+                               : nullptr;
         if (entry == nullptr) {
             qWarning("No joystick: %s", dlerror());
             return nullptr;

@@ -31,6 +31,7 @@ class CJoyLayer {
     ~CJoyLayer() = default;
 };
 
-// The module's one entry point: its layer, which lives as long as the process.
-#define ORBANEL_JOYSTICK_ENTRY "OrbanelJoystickLayer"
+// The module's one entry point, a C function of this name and type: its layer, which lives as
+// long as the process.
+inline constexpr char kJoyLayerEntryName[] = "OrbanelJoystickLayer";
 using JoyLayerEntry = CJoyLayer* (*)();

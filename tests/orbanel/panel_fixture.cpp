@@ -54,19 +54,7 @@ QByteArray TestHome::readSettings() const {
 }
 
 headsim::Bytes RequestFrame(uint8_t command, const headsim::Bytes& payload) {
-    headsim::Bytes frame{0x02, 0x80, 0x00, command, static_cast<uint8_t>(payload.size())};
-    // Byte by byte: an insert of the range here trips a false array-bounds warning of GCC 12 at
-    // -O2.
-    for (uint8_t byte : payload) {
-        frame.push_back(byte);
-    }
-    frame.push_back(0x03);
-    uint8_t sum = 0;
-    for (uint8_t byte : frame) {
-        sum ^= byte;
-    }
-    frame.push_back(sum);
-    return frame;
+    return headsim::requestFrame(command, payload);
 }
 
 headsim::Bytes EepWriteFrame(uint16_t address, const headsim::Bytes& data) {

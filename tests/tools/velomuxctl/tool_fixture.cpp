@@ -6,22 +6,7 @@
 namespace velomuxctl_test {
 
 headsim::Bytes Frame(uint8_t code, const headsim::Bytes& payload) {
-    headsim::Bytes frame;
-    frame.reserve(payload.size() + 7);
-    for (const uint8_t b : {uint8_t{0x02}, uint8_t{0x80}, uint8_t{0x00}, code,
-                            static_cast<uint8_t>(payload.size())}) {
-        frame.push_back(b);
-    }
-    for (const uint8_t b : payload) {
-        frame.push_back(b);
-    }
-    frame.push_back(0x03);
-    uint8_t sum = 0;
-    for (const uint8_t b : frame) {
-        sum ^= b;
-    }
-    frame.push_back(sum);
-    return frame;
+    return headsim::requestFrame(code, payload);
 }
 
 headsim::Bytes Hex(const std::string& text) {
