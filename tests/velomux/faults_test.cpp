@@ -157,7 +157,7 @@ TEST(LanFaults, EndlessFloodEndsEachCallWithinItsLimits) {
     // A short limit: the purge must meet an unbroken flood for the whole limit, and the longer
     // that is, the likelier a slow flooding thread (under ThreadSanitizer, on a loaded machine)
     // lets the line run dry for a moment.
-    constexpr int kFloodLimitMs = 30;
+    constexpr int kFloodLimitMs = 10;
     velomux::testing::SetTransferLimitMs(kFloodLimitMs);
     LoopbackPeer peer;
     peer.FloodNext(milliseconds(20 * kTestLimitMs));
@@ -166,9 +166,10 @@ TEST(LanFaults, EndlessFloodEndsEachCallWithinItsLimits) {
     // A LAN call holds the line for at most two limits (a send and a receive); the rest is the
     // scheduling of a loaded machine. When the flood pauses for a moment the purge is done, and
     // the noise that follows is taken as the answer (1100); only an unbroken flood shows the
-    // purge's own bound, so calls are made until one has met one.
+    // purge's own bound, so calls are made, while the flood lasts, until one has met one.
+    const auto flooding = std::chrono::steady_clock::now() + milliseconds(10 * kTestLimitMs);
     bool purgeRanOut = false;
-    for (int call = 0; call < 5 && !purgeRanOut; ++call) {
+    for (int call = 0; !purgeRanOut && std::chrono::steady_clock::now() < flooding; ++call) {
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(PTZ_MoveUserHP(), 1);
         EXPECT_LT(std::chrono::steady_clock::now() - start,
