@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <sstream>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "sim_wait.h"
 
@@ -90,8 +92,18 @@ std::string controlReply(Head& head, TcpServer* tcp, const std::string& line) {
     return "error: unknown command " + command;
 }
 
+// Several clients at once, so that one that stays connected and silent keeps no other out.
+constexpr size_t kMostClients = 16;
+// Far longer than any command; a client that sends more without a line end is dropped.
+constexpr size_t kLongestLine = 4096;
+
 struct ControlServer::Impl {
     Impl(Head& h, TcpServer* t) : head(h), tcp(t) {}
+
+    struct Client {
+        int fd;
+        std::string pending;  // the start of a line not yet ended
+    };
 
     Head& head;
     TcpServer* tcp;
@@ -99,51 +111,82 @@ struct ControlServer::Impl {
     uint16_t port = 0;
     detail::Waker waker;
     std::thread worker;
+    std::vector<Client> clients;  // the worker's alone
 
     void run();
-    void serve(int client);
+    void accept();
+    // Reads what the client sent and answers its whole lines; false when it is to be dropped.
+    bool serve(Client& client);
 };
 
 void ControlServer::Impl::run() {
     for (;;) {
-        pollfd fds[2] = {{listener, POLLIN, 0}, {waker.fd(), POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0 || (fds[1].revents & POLLIN) != 0) {
+        std::vector<pollfd> fds = {{waker.fd(), POLLIN, 0}, {listener, POLLIN, 0}};
+        for (const Client& client : clients) {
+            fds.push_back({client.fd, POLLIN, 0});
+        }
+        if (poll(fds.data(), fds.size(), -1) < 0) {
+            continue;  // EINTR
+        }
+        if ((fds[0].revents & POLLIN) != 0) {
+            for (const Client& client : clients) {
+                close(client.fd);
+            }
+            clients.clear();
             return;
         }
-        const int client = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client >= 0) {
-            serve(client);
-            close(client);
+        // From the back, so that dropping one leaves the indexes of those before it.
+        for (size_t k = clients.size(); k-- > 0;) {
+            if (fds[k + 2].revents != 0 && !serve(clients[k])) {
+                close(clients[k].fd);
+                clients.erase(clients.begin() + static_cast<std::ptrdiff_t>(k));
+            }
+        }
+        if ((fds[1].revents & POLLIN) != 0) {
+            accept();
         }
     }
 }
 
-void ControlServer::Impl::serve(int client) {
-    std::string pending;
-    for (;;) {
-        pollfd fds[2] = {{client, POLLIN, 0}, {waker.fd(), POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0 || (fds[1].revents & POLLIN) != 0) {
-            return;
+void ControlServer::Impl::accept() {
+    const int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) {
+        return;
+    }
+    if (clients.size() >= kMostClients) {
+        close(fd);
+        return;
+    }
+    clients.push_back({fd, {}});
+}
+
+bool ControlServer::Impl::serve(Client& client) {
+    char chunk[512];
+    const ssize_t n = recv(client.fd, chunk, sizeof chunk, 0);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+        return true;
+    }
+    if (n <= 0) {
+        return false;
+    }
+    // Only the new bytes are searched for a line end, so a long line costs its length once.
+    size_t searchFrom = client.pending.size();
+    client.pending.append(chunk, static_cast<size_t>(n));
+    for (size_t end; (end = client.pending.find('\n', searchFrom)) != std::string::npos;) {
+        std::string line = client.pending.substr(0, end);
+        client.pending.erase(0, end + 1);
+        searchFrom = 0;
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
         }
-        char chunk[512];
-        const ssize_t n = recv(client, chunk, sizeof chunk, 0);
-        if (n <= 0) {
-            return;
-        }
-        pending.append(chunk, static_cast<size_t>(n));
-        for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
-            std::string line = pending.substr(0, end);
-            pending.erase(0, end + 1);
-            if (!line.empty() && line.back() == '\r') {
-                line.pop_back();
-            }
-            const std::string reply = controlReply(head, tcp, line) + "\n";
-            if (send(client, reply.data(), reply.size(), MSG_NOSIGNAL) !=
-                static_cast<ssize_t>(reply.size())) {
-                return;
-            }
+        const std::string reply = controlReply(head, tcp, line) + "\n";
+        // Replies are short; a client that does not read them is dropped rather than waited for.
+        if (send(client.fd, reply.data(), reply.size(), MSG_NOSIGNAL) !=
+            static_cast<ssize_t>(reply.size())) {
+            return false;
         }
     }
+    return client.pending.size() <= kLongestLine;
 }
 
 ControlServer::ControlServer(Head& head, TcpServer* tcp, uint16_t port)

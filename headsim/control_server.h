@@ -1,6 +1,7 @@
 // A text control channel for a head served in another process: a test that cannot reach the
 // Head object (a Windows program under Wine, say) injects faults and reads the request log
-// through it. TCP on 127.0.0.1 only; one client at a time; one command per line, one reply:
+// through it. TCP on 127.0.0.1 only; up to 16 clients at once, each dropped when a line grows
+// past 4 KiB without its end; one command per line, one reply:
 //
 //   fault KIND [REPEAT [VALUE [COUNT [DELAY_MS]]]]   ok       (KIND as in faultKindByName)
 //   clear                                            ok       (request log and queued faults)

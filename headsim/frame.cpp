@@ -74,6 +74,11 @@ void FrameAssembler::feed(const uint8_t* bytes, size_t count, Clock::time_point 
     bytes_.insert(bytes_.end(), bytes, bytes + count);
     arrivals_.insert(arrivals_.end(), count, arrival);
     lastArrival_ = arrival;
+    skipToFrameStart();
+}
+
+bool FrameAssembler::ready() const {
+    return bytes_.size() >= 5 && bytes_.size() >= 7 + static_cast<size_t>(bytes_[4]);
 }
 
 void FrameAssembler::skipToFrameStart() {

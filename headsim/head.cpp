@@ -182,13 +182,24 @@ bool Head::homeStored() const {
 // --- request log -------------------------------------------------------------------------------
 
 void Head::logLocked(const Bytes& request) {
+    if (log_.size() >= kRequestLogLimit) {
+        log_.pop_front();
+    }
     log_.push_back(request);
+    ++loggedEver_;
     logged_.notify_all();
 }
 
 std::vector<Bytes> Head::requests() const {
     std::lock_guard lock(mutex_);
-    return log_;
+    return {log_.begin(), log_.end()};
+}
+
+std::vector<Bytes> Head::requestsAfter(uint64_t& seen) const {
+    std::lock_guard lock(mutex_);
+    const uint64_t fresh = std::min<uint64_t>(loggedEver_ - seen, log_.size());
+    seen = loggedEver_;
+    return {log_.end() - static_cast<std::ptrdiff_t>(fresh), log_.end()};
 }
 
 std::vector<uint8_t> Head::commandCodes() const {

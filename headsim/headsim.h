@@ -120,8 +120,14 @@ class Head {
     bool presetStored(int number) const;  // 1..16
     bool homeStored() const;
 
-    // Request log. Each entry is one complete request frame exactly as it arrived.
+    // Request log. Each entry is one complete request frame exactly as it arrived; the log keeps
+    // the most recent kRequestLogLimit of them, so a client that sends without end cannot grow it
+    // without end.
+    static constexpr size_t kRequestLogLimit = 10000;
     std::vector<Bytes> requests() const;
+    // The requests logged since the call that left `seen` as it is (start with 0), whether or not
+    // the log was cleared or trimmed since; those trimmed before they were asked for are lost.
+    std::vector<Bytes> requestsAfter(uint64_t& seen) const;
     std::vector<uint8_t> commandCodes() const;  // byte 3 of each logged request
     void clearRequests();
     // Blocks until at least n requests are logged or the timeout passes; returns the count.
@@ -185,7 +191,8 @@ class Head {
     std::array<Position, 16> presets_{};
     Position home_{};
 
-    std::vector<Bytes> log_;
+    std::deque<Bytes> log_;
+    uint64_t loggedEver_ = 0;  // every request logged, clearing and trimming aside
     std::deque<Fault> faults_;
     bool paced_ = false;
 };

@@ -1,5 +1,5 @@
 // headsim-server: one simulated head, served on a pseudo-terminal mapped as a COM port in a port
-// folder and on TCP 127.0.0.1, until SIGINT or SIGTERM. For demonstrations.
+// folder and on TCP 127.0.0.1, until SIGINT, SIGTERM or SIGHUP. For demonstrations.
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -213,14 +213,13 @@ int serve(const Options& options, const sigset_t& stopSignals) {
                 options.paced ? "serial bytes paced at 38400 baud" : "serial bytes unpaced");
     std::fflush(stdout);
 
-    size_t shown = 0;
+    uint64_t shown = 0;
     for (;;) {
         const timespec tick{0, 200'000'000};
         const int got = sigtimedwait(&stopSignals, nullptr, &tick);
         if (!options.quiet) {
-            const std::vector<headsim::Bytes> requests = head.requests();
-            for (; shown < requests.size(); ++shown) {
-                printRequest(requests[shown]);
+            for (const headsim::Bytes& request : head.requestsAfter(shown)) {
+                printRequest(request);
             }
         }
         if (got > 0) {
@@ -249,6 +248,7 @@ int main(int argc, char** argv) {
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGHUP);  // its terminal closed
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     try {
         return serve(options, stopSignals);

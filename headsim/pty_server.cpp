@@ -139,6 +139,9 @@ void PtyServer::Impl::run() {
                 const ssize_t got = ::read(master, buffer, sizeof buffer);
                 if (got > 0) {
                     frames.feed(buffer, static_cast<size_t>(got), Clock::now());
+                    if (frames.ready()) {
+                        break;  // answered first; the rest waits in the line
+                    }
                     continue;
                 }
                 if (got < 0 && errno == EINTR) {

@@ -32,10 +32,14 @@ Bytes makeResponse(uint8_t code, uint8_t status, const Bytes& data);
 void resealResponse(Bytes& response);
 
 // Collects stream bytes and yields complete request frames. Bytes that cannot start a frame
-// are skipped one at a time; a frame starts with 02 80 and is 7 + byte 4 bytes long.
+// are skipped as they arrive; a frame starts with 02 80 and is 7 + byte 4 bytes long. A reader
+// that stops feeding once ready() holds keeps at most one frame and one read's worth of bytes,
+// however much junk a client sends.
 class FrameAssembler {
   public:
     void feed(const uint8_t* bytes, size_t count, Clock::time_point arrival);
+    // A complete frame waits to be taken: read no more until it is.
+    bool ready() const;
     // Takes the next complete frame and the arrival time of its first byte.
     bool next(Bytes& frame, Clock::time_point& firstByte);
     // Drops a partial frame whose last byte arrived at or before `staleBefore`. True if so.

@@ -124,6 +124,9 @@ void TcpServer::Impl::run() {
                 const ssize_t got = recv(fd, buffer, sizeof buffer, 0);
                 if (got > 0) {
                     frames.feed(buffer, static_cast<size_t>(got), Clock::now());
+                    if (frames.ready()) {
+                        break;  // answered first; the rest waits in the socket
+                    }
                 } else if (got < 0 && errno == EINTR) {
                     continue;
                 } else if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
