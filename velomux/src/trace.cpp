@@ -12,6 +12,8 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -41,8 +43,46 @@ class KeepErrno {
     int saved_;
 };
 
+std::once_flag g_decided;
 std::mutex g_mutex;  // guards g_sink and the order of lines
 std::FILE* g_sink = nullptr;
+
+#if !defined(_WIN32)
+// The trace file as a stream: a regular file (created when missing) or a character device such
+// as a terminal, opened without blocking so that a named pipe without a reader, or a device that
+// waits, cannot hold up the call that happened to be first. Anything else is skipped, said once.
+std::FILE* OpenTraceFile(const char* name) {
+    const auto skip = [name](const char* why) -> std::FILE* {
+        std::fprintf(stderr, "velomux: VELOMUX_TRACE %s: %s; no trace\n", name, why);
+        return nullptr;
+    };
+    struct stat named {};
+    if (stat(name, &named) == 0 && !S_ISREG(named.st_mode) && !S_ISCHR(named.st_mode)) {
+        return skip("neither a regular file nor a terminal or other character device");
+    }
+    // Appended, not inherited by children.
+    const int fd = open(name, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return skip(std::strerror(errno));
+    }
+    struct stat opened {};
+    if (fstat(fd, &opened) != 0 || (!S_ISREG(opened.st_mode) && !S_ISCHR(opened.st_mode))) {
+        close(fd);
+        return skip("neither a regular file nor a terminal or other character device");
+    }
+    // Blocking again for the writes, so that a busy terminal loses no line.
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) {
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    std::FILE* file = fdopen(fd, "a");
+    if (file == nullptr) {
+        close(fd);
+        return skip(std::strerror(errno));
+    }
+    return file;
+}
+#endif
 
 std::FILE* OpenSink() {
     const char* name = std::getenv("VELOMUX_TRACE");
@@ -55,7 +95,7 @@ std::FILE* OpenSink() {
 #if defined(_WIN32)
     std::FILE* file = std::fopen(name, "a");
 #else
-    std::FILE* file = std::fopen(name, "ae");  // appended, not inherited by children
+    std::FILE* file = OpenTraceFile(name);
 #endif
     if (file != nullptr) {
         // Whole lines only, so that several processes appending to one file do not mix them.
@@ -100,14 +140,16 @@ namespace detail {
 
 int Decide() {
     KeepErrno keep;
-    std::lock_guard guard(g_mutex);
-    int state = g_state.load(std::memory_order_acquire);
-    if (state == 0) {
-        g_sink = OpenSink();
-        state = g_sink != nullptr ? kOn : kOff;
-        g_state.store(state, std::memory_order_release);
-    }
-    return state;
+    // Not under g_mutex: the open may take its time, and lines of other threads need not wait.
+    std::call_once(g_decided, [] {
+        std::FILE* sink = OpenSink();
+        {
+            std::lock_guard guard(g_mutex);
+            g_sink = sink;
+        }
+        g_state.store(sink != nullptr ? kOn : kOff, std::memory_order_release);
+    });
+    return g_state.load(std::memory_order_acquire);
 }
 
 void WriteBytes(const char* event, const uint8_t* bytes, size_t count) {

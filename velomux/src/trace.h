@@ -4,8 +4,10 @@
 //     <monotonic microseconds> <thread id> <event>[ <details>]
 //
 // with bytes in hexadecimal. The variable is read once, on the first event. While it is unset,
-// each call site costs one load and one branch that is never taken; a file that cannot be opened
-// leaves the trace off. Tracing never changes a result and never touches errno.
+// each call site costs one load and one branch that is never taken. Only a regular file or a
+// character device (a terminal) is traced to, opened without blocking; anything else (a named
+// pipe, a folder, a file that cannot be opened) leaves the trace off with one line on stderr.
+// Tracing never changes a result and never touches errno.
 #pragma once
 
 #include <atomic>

@@ -2,6 +2,10 @@
 // program.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -97,9 +101,7 @@ TEST_P(Trace, ChangesNoResult) {
     std::ofstream(file) << "earlier line\n";
     const Finished untraced = Tool({"--json", "sync"});
     const Finished toFile = Tool({"--json", "sync"}, {{"VELOMUX_TRACE", file}});
-    const Finished unopenable =
-        Tool({"--json", "sync"}, {{"VELOMUX_TRACE", (files / "no" / "such" / "dir").string()}});
-    for (const Finished* run : {&untraced, &toFile, &unopenable}) {
+    for (const Finished* run : {&untraced, &toFile}) {
         EXPECT_EQ(run->exitStatus, 0);
         EXPECT_EQ(run->out, untraced.out);
         EXPECT_EQ(run->err, "");
@@ -111,6 +113,49 @@ TEST_P(Trace, ChangesNoResult) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front().event, "open");
     EXPECT_EQ(lines.back().event, "close");
+}
+
+// What VELOMUX_TRACE may name besides a plain file. None holds the first call up, none is
+// replaced, and the commands go through as without a trace; what is no file or terminal is
+// skipped with one line on stderr.
+TEST_P(Trace, HostileTargetsNeitherBlockNorChangeTheResult) {
+    const auto fifo = files / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const auto folder = files / "folder";
+    std::filesystem::create_directory(folder);
+    const auto linkToFifo = files / "link";
+    std::filesystem::create_symlink(fifo, linkToFifo);
+    const struct {
+        std::string target;
+        std::string said;  // the line on stderr, or "" when the trace goes there silently
+    } cases[] = {
+        {fifo.string(), "neither a regular file nor a terminal or other character device"},
+        {linkToFifo.string(), "neither a regular file nor a terminal or other character device"},
+        {folder.string(), "neither a regular file nor a terminal or other character device"},
+        {(files / "no" / "such" / "dir").string(), "No such file or directory"},
+        {"/dev/null", ""},
+    };
+    head.clearRequests();
+    const Finished untraced = Tool({"--json", "sync"});
+    const std::vector<std::string> frames = SentFrames();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        head.clearRequests();
+        const auto start = std::chrono::steady_clock::now();
+        const Finished run = Tool({"--json", "sync"}, {{"VELOMUX_TRACE", c.target}});
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_EQ(run.exitStatus, 0);
+        EXPECT_EQ(run.out, untraced.out);
+        EXPECT_EQ(SentFrames(), frames);
+        if (c.said.empty()) {
+            EXPECT_EQ(run.err, "");
+        } else {
+            EXPECT_EQ(run.err,
+                      "velomux: VELOMUX_TRACE " + c.target + ": " + c.said + "; no trace\n");
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, Trace, ::testing::Values(Line::Serial), LineName);
