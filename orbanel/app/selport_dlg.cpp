@@ -7,6 +7,7 @@
 #include "common/message_box.h"
 #include "common/private_profile.h"
 #include "common/settings_file.h"
+#include "support/port_in_use.h"
 
 #include <velomux.h>
 
@@ -91,17 +92,27 @@ void CSelportDlg::OnOK() {
     if (m_pRs232c->isChecked()) {
         const int port = m_pPortList->currentIndex() + 1;
         if (HeadCall(PTZ_DevOpen, port) != PTZ_OK) {
-            ShowMessage(this, QStringLiteral("Can't open communication port"),
-                        QStringLiteral("open error"), MsgButtons::Ok, MsgIcon::Warning);
+            int32_t errorClass = 0;
+            int32_t errorCode = 0;
+            HeadCall(PTZ_GetLastError, &errorClass, &errorCode);
+            // The box's own text stays; a port held elsewhere is worth the second line, since
+            // the operator can do something about it.
+            QString text = QStringLiteral("Can't open communication port");
+            if (PortInUse(errorClass, errorCode)) {
+                text += QStringLiteral("\n") + QLatin1String(kPortInUseText);
+            }
+            ShowMessage(this, text, QStringLiteral("open error"), MsgButtons::Ok, MsgIcon::Warning);
             return;
         }
         const QString file = SettingsFilePath();
         // One replacement, so that no crash can leave the choice of one line with the port of
         // the other.
-        WritePrivateProfileStrings(kSection,
-                                   {{QStringLiteral("CONN"), QStringLiteral("0")},
-                                    {QStringLiteral("COMMPORT"), QString::number(port)}},
-                                   file);
+        if (!WritePrivateProfileStrings(kSection,
+                                        {{QStringLiteral("CONN"), QStringLiteral("0")},
+                                         {QStringLiteral("COMMPORT"), QString::number(port)}},
+                                        file)) {
+            ReportSettingsWriteFailure(this, ProfileWriteError());
+        }
         m_strConnection = QStringLiteral("COM%1").arg(port);
     } else {
         const auto fields = m_ipAddress->Fields();
@@ -116,10 +127,12 @@ void CSelportDlg::OnOK() {
             return;
         }
         const QString file = SettingsFilePath();
-        WritePrivateProfileStrings(
-            kSection,
-            {{QStringLiteral("CONN"), QStringLiteral("1")}, {QStringLiteral("IPADDR"), address}},
-            file);
+        if (!WritePrivateProfileStrings(kSection,
+                                        {{QStringLiteral("CONN"), QStringLiteral("1")},
+                                         {QStringLiteral("IPADDR"), address}},
+                                        file)) {
+            ReportSettingsWriteFailure(this, ProfileWriteError());
+        }
         m_strConnection = address;
     }
     accept();

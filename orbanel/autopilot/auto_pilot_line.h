@@ -12,7 +12,4 @@ struct AutoPilotLine {
     uint8_t speed;   // speed level 1..4 on a line with a preset
 };
 
-inline constexpr int kAutoPilotLineCount = 16;
-inline constexpr int kAutoPilotLineSize = 3;
 static_assert(sizeof(AutoPilotLine) == kAutoPilotLineSize);
-static_assert(kAutoPilotLineCount * kAutoPilotLineSize == kAutoPilotTable.length);

@@ -8,11 +8,6 @@
 #include <algorithm>
 #include <array>
 
-MemRegion PresetLabelRecord(int preset) {
-    return MemRegion{static_cast<uint16_t>(kPresetLabelTable.address + kPresetLabelWidth * preset),
-                     kPresetLabelWidth, MemEncoding::Text, "preset label"};
-}
-
 std::span<const MemRegion> AllRegions() {
     static constexpr std::array kRegions{
         kPanRangeLimit, kPanEncoder,     kPanRangeLimit2, kPanTorqueUp,      kPanSpeedPps,

@@ -1,13 +1,9 @@
 #include "common/private_profile.h"
 
 #include "common/decimal_text.h"
-#include "common/replace_file.h"
+#include "support/file_replace.h"
 
 #include <QFile>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -27,55 +23,37 @@ struct IniFile {
 };
 
 // Far larger than any settings file, small enough that reading one stays quick and bounded.
-constexpr qsizetype kMaxFileBytes = 16 << 20;
+constexpr size_t kMaxFileBytes = 16 << 20;
+// The name the writer gives its partial files (see support/file_replace.h).
+constexpr char kWriterName[] = "orbanel";
+
+thread_local support::FileError t_lastWriteError = 0;
 
 // The contents of the regular file at `path` (following links); an empty text when nothing is
 // there. nullopt when something is there that is not a regular file of at most kMaxFileBytes, or
-// that cannot be read. The open never blocks, so a named pipe does not hold the caller up, and a
-// device that never ends (/dev/zero) is not read at all.
-std::optional<QByteArray> ReadSmallRegularFile(const QString& path) {
-    const int fd = open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return errno == ENOENT || errno == ENOTDIR ? std::optional<QByteArray>(QByteArray())
-                                                   : std::nullopt;
+// that cannot be read. The kind is checked before anything is opened, so a named pipe or a
+// device is never opened at all.
+std::optional<QByteArray> ReadSmallRegularFile(const QString& path,
+                                               support::FileError* error = nullptr) {
+    support::FileError failure = 0;
+    const auto text =
+        support::ReadRegularFile(QFile::encodeName(path).toStdString(), kMaxFileBytes, &failure);
+    if (error != nullptr) {
+        *error = failure;
     }
-    struct stat status {};
-    std::optional<QByteArray> text;
-    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= kMaxFileBytes) {
-        // Room for one byte more than the file had, grown up to one byte more than allowed, so
-        // that a file that grew since the fstat is read whole or noticed to be too large.
-        QByteArray buffer(static_cast<qsizetype>(status.st_size) + 1, '\0');
-        qsizetype size = 0;
-        for (;;) {
-            if (size == buffer.size()) {
-                if (buffer.size() > kMaxFileBytes) {
-                    break;
-                }
-                buffer.resize(std::min(buffer.size() * 2, kMaxFileBytes + 1));
-            }
-            const ssize_t got =
-                read(fd, buffer.data() + size, static_cast<size_t>(buffer.size() - size));
-            if (got > 0) {
-                size += got;
-            } else if (got == 0) {
-                buffer.truncate(size);
-                text = std::move(buffer);
-                break;
-            } else if (errno != EINTR) {
-                break;
-            }
-        }
+    if (!text) {
+        return failure == ENOENT || failure == ENOTDIR ? std::optional<QByteArray>(QByteArray())
+                                                       : std::nullopt;
     }
-    close(fd);
-    return text;
+    return QByteArray::fromStdString(*text);
 }
 
 // Reads the file; a missing file is an empty one. nullopt when there is something at the path
 // that is not a settings file (see ReadSmallRegularFile): a reader then takes its defaults, and a
 // writer never replaces what it could not see.
-std::optional<IniFile> Load(const QString& filePath) {
+std::optional<IniFile> Load(const QString& filePath, support::FileError* error = nullptr) {
     IniFile ini;
-    auto read = ReadSmallRegularFile(filePath);
+    auto read = ReadSmallRegularFile(filePath, error);
     if (!read) {
         return std::nullopt;
     }
@@ -267,12 +245,18 @@ bool WritePrivateProfileString(const QString& section, const QString& key, const
 
 bool WritePrivateProfileStrings(const QString& section, const ProfileEntries& entries,
                                 const QString& filePath) {
-    const QString target = ReplacementTarget(filePath);
-    const FolderWriteLock lock(target);
-    auto ini = Load(target);
+    const std::string target =
+        support::ReplacementTarget(QFile::encodeName(filePath).toStdString());
+    const support::FolderWriteLock lock(target);
+    t_lastWriteError = lock.error();
+    if (t_lastWriteError != 0) {
+        return false;
+    }
+    auto ini = Load(QFile::decodeName(QByteArray::fromStdString(target)), &t_lastWriteError);
     if (!ini) {
         return false;
     }
+    t_lastWriteError = 0;
     for (const auto& [key, value] : entries) {
         SetKey(*ini, section, key, value);
     }
@@ -285,5 +269,11 @@ bool WritePrivateProfileStrings(const QString& section, const ProfileEntries& en
     if (!ini->original.isNull() && text == ini->original) {
         return true;
     }
-    return ReplaceFileContents(target, text);
+    t_lastWriteError = support::ReplaceFileContents(
+        target, std::string_view(text.constData(), text.size()), kWriterName);
+    return t_lastWriteError == 0;
+}
+
+QString ProfileWriteError() {
+    return QString::fromStdString(support::DescribeFileError(t_lastWriteError));
 }

@@ -5,9 +5,10 @@
 // adds its keys and keeps every other line of the file (and the mark) as it was.
 //
 // Only a regular file of at most 16 MiB is a settings file. Anything else at the path (a named
-// pipe, a device, a file far too large, one that cannot be read) reads as a missing file, without
-// blocking, and is never replaced by a write. A symbolic link is written through: its target
-// takes the new contents and the link stays.
+// pipe, a device, a file far too large, one that cannot be read) reads as a missing file and is
+// never replaced by a write; its kind is checked before anything is opened, so a pipe or a device
+// is never opened at all. A symbolic link is written through: its target takes the new contents
+// and the link stays. A writer waits at most about 2 s for another one in the same folder.
 #pragma once
 
 #include <QByteArray>
@@ -54,3 +55,7 @@ using ProfileEntries = QList<std::pair<QString, QString>>;
 // replacement of the file: a reader, or a crash, finds all of them set or none.
 bool WritePrivateProfileStrings(const QString& section, const ProfileEntries& entries,
                                 const QString& filePath);
+
+// Why the calling thread's last write returned false ("Permission denied", "not a regular file",
+// "another program kept its folder locked", ...).
+QString ProfileWriteError();

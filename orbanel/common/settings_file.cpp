@@ -1,8 +1,11 @@
 #include "common/settings_file.h"
 
+#include "common/message_box.h"
+
 #include <QDir>
-#include <QFileInfo>
 #include <QStandardPaths>
+#include <QVariant>
+#include <QWidget>
 
 namespace {
 
@@ -25,14 +28,27 @@ QString SettingsFilePath() {
 }
 
 void EnsureSettingsFolder() {
-    // Anything already at a path counts as present (also a plain file); mkdir, never mkpath, so
-    // a missing documents folder is not conjured up.
-    const QString maker = MakerFolderPath();
-    if (!QFileInfo::exists(maker) && !QDir().mkdir(maker)) {
-        return;
+    // Something else than a folder in the way (a file named Tessaro) stays as it is: mkpath
+    // fails there and touches nothing.
+    QDir().mkpath(SettingsFolderPath());
+}
+
+void ReportSettingsWriteFailure(QWidget* parent, const QString& reason) {
+    // Once per panel: the mark is kept on the outermost window, which every dialog leads to.
+    QWidget* root = parent;
+    while (root != nullptr && root->parentWidget() != nullptr) {
+        root = root->parentWidget();
     }
-    const QString folder = SettingsFolderPath();
-    if (!QFileInfo::exists(folder)) {
-        QDir().mkdir(folder);
+    constexpr char kReported[] = "settingsWriteFailureReported";
+    if (root != nullptr) {
+        if (root->property(kReported).toBool()) {
+            return;
+        }
+        root->setProperty(kReported, true);
     }
+    ShowMessage(parent,
+                QStringLiteral("The settings could not be saved to %1: %2.\n"
+                               "This choice holds until the panel ends.")
+                    .arg(QDir::toNativeSeparators(SettingsFilePath()), reason),
+                AppCaption(), MsgButtons::Ok, MsgIcon::Warning);
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QWidget;
+
 // The maker folder, <documents>/Tessaro.
 QString MakerFolderPath();
 // The settings folder, <documents>/Tessaro/Orbanel.
@@ -11,6 +13,11 @@ QString SettingsFolderPath();
 // The full path of setting.ini.
 QString SettingsFilePath();
 
-// Creates the maker folder and the settings folder when missing, and nothing above them. Any
-// failure is silent: the settings then simply take their defaults.
+// Creates the settings folder and every folder above it that is missing, the documents folder
+// included (a new account has none before its first desktop login). A failure here is silent:
+// the settings then take their defaults, and the first write that fails says so.
 void EnsureSettingsFolder();
+
+// Tells the operator, the first time only for this panel, that a settings write failed
+// and why; the panel goes on with the choice made. Later failures pass silently.
+void ReportSettingsWriteFailure(QWidget* parent, const QString& reason);

@@ -2,6 +2,7 @@
 
 #include "common/control_id.h"
 #include "common/dialog_units.h"
+#include "common/private_profile.h"
 #include "common/settings_file.h"
 
 #include <QComboBox>
@@ -111,5 +112,7 @@ void CJoystickDlg::OnSet() {
     for (size_t slot = 0; slot < codes.size(); ++slot) {
         codes[slot] = m_pFuncBox[slot]->currentIndex();
     }
-    WriteJoyAssignments(codes, SettingsFilePath());
+    if (!WriteJoyAssignments(codes, SettingsFilePath())) {
+        ReportSettingsWriteFailure(this, ProfileWriteError());
+    }
 }

@@ -11,7 +11,9 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -185,6 +187,23 @@ TEST_F(SelportTest, PortThatCannotBeOpenedKeepsTheDialogOpen) {
     EXPECT_EQ(home.readSettings(), "[CONNECTION]\nCOMMPORT=300\n");
     EXPECT_EQ(panel().windowTitle(), "Orbanel");
     EXPECT_TRUE(requests().empty());
+}
+
+// Another program holds the port (as the library holds a port it opened): the box says so, so
+// that the operator knows what to close.
+TEST_F(SelportTest, APortInUseIsSaidSo) {
+    const int holder = open(pty.slavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
+    openWith([](QDialog& dialog) {
+        Press(dialog, 1);
+        return Cancel(dialog);
+    });
+    close(holder);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].text, "Can't open communication port\nport in use by another program");
+    EXPECT_EQ(messages()[0].caption, "open error");
+    EXPECT_FALSE(panel().IsConnected());
 }
 
 TEST_F(SelportTest, FailedLanAttemptThenSerialWritesOnlyTheSerialKeys) {

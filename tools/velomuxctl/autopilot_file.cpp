@@ -2,15 +2,23 @@
 
 #include <array>
 #include <sstream>
+#include <stdexcept>
 
 #include "numbers.h"
-#include "usage_error.h"
+#include "support/file_replace.h"
 
 namespace velomuxctl {
+namespace {
+
+constexpr size_t kLargestFile = 64 * 1024;  // a program is a few hundred bytes
+// The name the writer gives its partial files.
+constexpr char kWriterName[] = "velomuxctl";
+
+}  // namespace
 
 std::string FormatAutoPilot(const AutoPilotTable& table) {
     std::string text = "# auto pilot program: line preset wait speed\n";
-    for (int line = 0; line < kAutoPilotLines; ++line) {
+    for (int line = 0; line < kAutoPilotLineCount; ++line) {
         text += std::to_string(line + 1);
         for (int field = 0; field < 3; ++field) {
             text += " " + std::to_string(table[static_cast<size_t>(3 * line + field)]);
@@ -22,11 +30,14 @@ std::string FormatAutoPilot(const AutoPilotTable& table) {
 
 AutoPilotTable ParseAutoPilot(const std::string& text, const std::string& fileName) {
     AutoPilotTable table{};
-    std::array<bool, kAutoPilotLines> seen{};
+    std::array<bool, kAutoPilotLineCount> seen{};
     std::istringstream in(text);
     std::string row;
     for (int number = 1; std::getline(in, row); ++number) {
         const std::string where = fileName + ", text line " + std::to_string(number);
+        if (row.find('\0') != std::string::npos) {
+            throw UsageError(where + ": holds a NUL byte; a program file is text");
+        }
         if (const size_t hash = row.find('#'); hash != std::string::npos) {
             row.erase(hash);
         }
@@ -43,13 +54,10 @@ AutoPilotTable ParseAutoPilot(const std::string& text, const std::string& fileNa
         }
         int64_t values[4];
         try {
-            values[0] = ParseNumber(words[0], 1, kAutoPilotLines, "the line number");
-            for (int k = 1; k < 4; ++k) {
-                values[k] = ParseNumber(words[static_cast<size_t>(k)], 0, 255,
-                                        k == 1   ? "PRESET"
-                                        : k == 2 ? "WAIT"
-                                                 : "SPEED");
-            }
+            values[0] = ParseNumber(words[0], 1, kAutoPilotLineCount, "the line number");
+            values[1] = ParseNumber(words[1], 0, kPresetCount, "PRESET");
+            values[2] = ParseNumber(words[2], 0, kAutoPilotMostWait, "WAIT");
+            values[3] = ParseNumber(words[3], 0, kAutoPilotSpeedLevels, "SPEED");
         } catch (const UsageError& e) {
             throw UsageError(where + ": " + e.what());
         }
@@ -74,6 +82,24 @@ AutoPilotTable ParseAutoPilot(const std::string& text, const std::string& fileNa
         }
     }
     return table;
+}
+
+AutoPilotTable LoadAutoPilotFile(const std::string& path) {
+    support::FileError error = 0;
+    const auto text = support::ReadRegularFile(path, kLargestFile, &error);
+    if (!text) {
+        throw UsageError("cannot read " + path + ": " +
+                         (error == support::kFileTooLarge ? "too large for an auto pilot program"
+                                                          : support::DescribeFileError(error)));
+    }
+    return ParseAutoPilot(*text, path);
+}
+
+void SaveAutoPilotFile(const std::string& path, const AutoPilotTable& table) {
+    const support::FileError error = support::SaveFile(path, FormatAutoPilot(table), kWriterName);
+    if (error != 0) {
+        throw std::runtime_error("cannot write " + path + ": " + support::DescribeFileError(error));
+    }
 }
 
 }  // namespace velomuxctl

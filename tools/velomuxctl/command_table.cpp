@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "command.h"
-#include "usage_error.h"
+#include "numbers.h"
 #include "velomux.h"
 
 namespace velomuxctl {

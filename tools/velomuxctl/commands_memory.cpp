@@ -6,14 +6,16 @@
 
 #include "autopilot_file.h"
 #include "command.h"
-#include "head_memory.h"
 #include "link_failure.h"
 #include "numbers.h"
-#include "text_file.h"
 #include "velomux.h"
 
 namespace velomuxctl {
 namespace {
+
+// Parameter memory transfers the library takes in one request.
+constexpr int kMostReadBytes = 248;
+constexpr int kMostWriteBytes = 246;
 
 std::string Hex(const uint8_t* bytes, size_t count, const char* separator) {
     std::string text;
@@ -43,14 +45,14 @@ std::string HexDump(int32_t address, const std::vector<uint8_t>& bytes) {
 
 AutoPilotTable ReadProgram() {
     AutoPilotTable table{};
-    Check(PTZ_EepRead(kAutoPilotAddress, kAutoPilotLength, table.data()),
+    Check(PTZ_EepRead(kAutoPilotTable.address, kAutoPilotTable.length, table.data()),
           "reading the auto pilot program");
     return table;
 }
 
 Json ProgramJson(const AutoPilotTable& table) {
     Json::Array lines;
-    for (int line = 0; line < kAutoPilotLines; ++line) {
+    for (int line = 0; line < kAutoPilotLineCount; ++line) {
         Json entry;
         entry.Set("line", line + 1)
             .Set("preset", table[static_cast<size_t>(3 * line)])
@@ -63,7 +65,7 @@ Json ProgramJson(const AutoPilotTable& table) {
 
 std::string ProgramText(const AutoPilotTable& table) {
     std::string text = "line  preset  wait  speed\n";
-    for (int line = 0; line < kAutoPilotLines; ++line) {
+    for (int line = 0; line < kAutoPilotLineCount; ++line) {
         char row[48];
         std::snprintf(
             row, sizeof row, "%4d  %6d  %4d  %5d\n", line + 1, table[static_cast<size_t>(3 * line)],
@@ -140,7 +142,7 @@ Action ParseAutopilot(const Args& args) {
         const std::string path = args[1];
         return [path](const StopSignals&) {
             const AutoPilotTable table = ReadProgram();
-            ReplaceTextFile(path, FormatAutoPilot(table));
+            SaveAutoPilotFile(path, table);
             Outcome out{Named("autopilot save"), "auto pilot program saved to " + path + "\n"};
             out.json.Set("file", path).Set("lines", ProgramJson(table));
             return out;
@@ -148,10 +150,10 @@ Action ParseAutopilot(const Args& args) {
     }
     if (verb == "load") {
         const std::string path = args[1];
-        const AutoPilotTable table = ParseAutoPilot(ReadTextFile(path), path);
+        const AutoPilotTable table = LoadAutoPilotFile(path);
         // As the panel's SET: the whole table, then one commit.
         return [path, table](const StopSignals&) {
-            Check(PTZ_EepWrite(kAutoPilotAddress, kAutoPilotLength, table.data()),
+            Check(PTZ_EepWrite(kAutoPilotTable.address, kAutoPilotTable.length, table.data()),
                   "writing the auto pilot program");
             Check(PTZ_EepBurn(), "committing the auto pilot program");
             Outcome out{Named("autopilot load"),

@@ -7,7 +7,6 @@
 #include "link_failure.h"
 #include "numbers.h"
 #include "stop_signals.h"
-#include "usage_error.h"
 #include "velomux.h"
 
 namespace velomuxctl {

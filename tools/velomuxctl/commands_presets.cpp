@@ -5,17 +5,15 @@
 #include <string>
 
 #include "command.h"
-#include "head_memory.h"
 #include "link_failure.h"
 #include "numbers.h"
-#include "usage_error.h"
-#include "utf8.h"
+#include "support/head_memory.h"
 #include "velomux.h"
 
 namespace velomuxctl {
 namespace {
 
-using LabelRecord = std::array<uint8_t, kLabelWidth>;
+using LabelRecord = std::array<uint8_t, kPresetLabelWidth>;
 
 LabelRecord MakeRecord(const std::string& label) {
     LabelRecord record{};
@@ -26,7 +24,7 @@ LabelRecord MakeRecord(const std::string& label) {
 // Bytes up to the first NUL, at most the record's width.
 std::string LabelOf(const uint8_t* record) {
     size_t length = 0;
-    while (length < kLabelWidth && record[length] != 0) {
+    while (length < kPresetLabelWidth && record[length] != 0) {
         ++length;
     }
     return std::string(reinterpret_cast<const char*>(record), length);
@@ -50,19 +48,12 @@ Action ParsePreset(const Args& args) {
     }
     const bool set = args[1] == "set";
     ExpectCount(args, 2, set ? 3 : 2);
-    const std::string label = args.size() == 3 ? args[2] : std::string();
-    if (label.size() > kLabelWidth) {
-        throw UsageError("LABEL \"" + label + "\" is " + std::to_string(label.size()) +
-                         " bytes long; a label holds at most 8 bytes");
-    }
-    if (!IsUtf8(label) || label.find('\0') != std::string::npos) {
-        throw UsageError("LABEL must be UTF-8 text");
-    }
+    const std::string label = args.size() == 3 ? ParseLabel(args[2], kPresetLabelWidth) : "";
     return [preset, set, label](const StopSignals&) {
         const LabelRecord record = MakeRecord(label);
         Check(PTZ_SetPresetPos(preset, set ? 1 : 0),
               set ? "storing the preset" : "clearing the preset");
-        Check(PTZ_EepWrite(LabelRecordAddress(preset), kLabelWidth, record.data()),
+        Check(PTZ_EepWrite(PresetLabelRecord(preset).address, kPresetLabelWidth, record.data()),
               "writing the preset label");
         Check(PTZ_EepBurn(), "committing the preset label");
         Outcome out{Named("preset"), {}};
@@ -78,13 +69,13 @@ Action ParsePreset(const Args& args) {
 Action ParseLabels(const Args& args) {
     ExpectCount(args, 0, 0);
     return [](const StopSignals&) {
-        std::array<uint8_t, kLabelTableLength> table{};
-        Check(PTZ_EepRead(kLabelTableAddress, kLabelTableLength, table.data()),
+        std::array<uint8_t, kPresetLabelTable.length> table{};
+        Check(PTZ_EepRead(kPresetLabelTable.address, kPresetLabelTable.length, table.data()),
               "reading the preset labels");
         Outcome out{Named("labels"), {}};
         Json::Array labels;
         for (int preset = 1; preset <= kPresetCount; ++preset) {
-            const std::string label = LabelOf(table.data() + kLabelWidth * preset);
+            const std::string label = LabelOf(table.data() + kPresetLabelWidth * preset);
             Json entry;
             entry.Set("preset", preset).Set("label", label);
             labels.push_back(std::move(entry));

@@ -4,7 +4,6 @@
 
 #include "command.h"
 #include "numbers.h"
-#include "usage_error.h"
 
 namespace velomuxctl {
 namespace {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "support/port_in_use.h"
 #include "velomux.h"
 
 namespace velomuxctl {
@@ -58,6 +59,9 @@ void Check(int32_t result, const char* step) {
 
 std::string DescribeError(int32_t errorClass, int32_t errorCode) {
     const std::string cls = ", error class " + std::to_string(errorClass);
+    if (PortInUse(errorClass, errorCode)) {
+        return std::string(kPortInUseText) + " (" + std::to_string(errorCode) + ")" + cls;
+    }
     if (errorClass == PTZ_CLASS_SYSTEM) {
         return std::string(std::strerror(errorCode)) + " (" + std::to_string(errorCode) + ")" + cls;
     }

@@ -1,16 +1,19 @@
 // velomuxctl: the head from the command line, through the link library's public interface.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <optional>
+#include <string_view>
 
 #include "command.h"
 #include "connection.h"
 #include "help.h"
 #include "invocation.h"
 #include "link_failure.h"
+#include "numbers.h"
 #include "stop_signals.h"
-#include "usage_error.h"
 
 using namespace velomuxctl;
 
@@ -20,8 +23,19 @@ constexpr int kSuccess = 0;
 constexpr int kFailure = 1;
 constexpr int kUsage = 2;
 
+// The reason the first write to stdout failed, kept for the message at the end.
+int g_outputError = 0;
+
+// Whole, whatever bytes it holds: a NUL inside must not cut it short.
+void Put(std::FILE* stream, std::string_view text) {
+    if (std::fwrite(text.data(), 1, text.size(), stream) != text.size() && stream == stdout &&
+        g_outputError == 0) {
+        g_outputError = errno;
+    }
+}
+
 void ReportFailure(bool json, const std::string& sentence, const LinkFailure* failure) {
-    std::fprintf(stderr, "velomuxctl: %s\n", sentence.c_str());
+    Put(stderr, "velomuxctl: " + sentence + "\n");
     if (json) {
         Json error;
         error.Set("message", sentence);
@@ -32,8 +46,38 @@ void ReportFailure(bool json, const std::string& sentence, const LinkFailure* fa
         }
         Json report;
         report.Set("error", std::move(error));
-        std::printf("%s\n", report.Serialize().c_str());
+        Put(stdout, report.Serialize() + "\n");
     }
+}
+
+// Whether --json is among the options before the command, for a command line that could not be
+// read as a whole: its error must still be JSON.
+bool AsksForJson(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--json") {
+            return true;
+        }
+        if (arg == "--com" || arg == "--device" || arg == "--lan") {
+            ++i;
+        } else if (arg.size() < 2 || arg[0] != '-') {
+            return false;
+        }
+    }
+    return false;
+}
+
+// Everything written to stdout reached it: a full disk or a closed pipe is a failure, not a
+// success with the output lost.
+int FinishOutput(int status) {
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        const int error = g_outputError != 0 ? g_outputError : errno;
+        std::fprintf(stderr, "velomuxctl: cannot write the output: %s\n",
+                     error != 0 ? std::strerror(error) : "write error");
+        return status == kSuccess ? kFailure : status;
+    }
+    return status;
 }
 
 int Run(const Invocation& invocation, const Action& action, const StopSignals& signals) {
@@ -46,11 +90,7 @@ int Run(const Invocation& invocation, const Action& action, const StopSignals& s
             }
         }
         if (outcome) {
-            if (invocation.json) {
-                std::printf("%s\n", outcome->json.Serialize().c_str());
-            } else {
-                std::fputs(outcome->text.c_str(), stdout);
-            }
+            Put(stdout, invocation.json ? outcome->json.Serialize() + "\n" : outcome->text);
         }
         return kSuccess;
     } catch (const LinkFailure& failure) {
@@ -77,17 +117,19 @@ int main(int argc, char** argv) {
             } else {
                 PrintProgramHelp(stdout);
             }
-            return kSuccess;
+            return FinishOutput(kSuccess);
         }
         action = command->parse(invocation.args);
     } catch (const UsageError& e) {
-        if (command != nullptr) {
-            std::fprintf(stderr, "velomuxctl: %s: %s\n", command->name, e.what());
+        const std::string sentence =
+            command != nullptr ? std::string(command->name) + ": " + e.what() : e.what();
+        if (AsksForJson(argc, argv)) {
+            ReportFailure(true, sentence, nullptr);
         } else {
-            std::fprintf(stderr, "velomuxctl: %s\n", e.what());
+            Put(stderr, "velomuxctl: " + sentence + "\n");
         }
         PrintUsageHint(stderr, command);
-        return kUsage;
+        return FinishOutput(kUsage);
     }
 
     if (invocation.trace && setenv("VELOMUX_TRACE", "stderr", 1) != 0) {
@@ -100,7 +142,7 @@ int main(int argc, char** argv) {
         status = Run(invocation, action, signals);
         signal = signals.Received();
     }
-    std::fflush(stdout);
+    status = FinishOutput(status);
     if (signal != 0) {
         EndBySignal(signal);
     }

@@ -5,14 +5,24 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "usage_error.h"
-
 namespace velomuxctl {
+namespace {
+
+// C0 controls, DEL and the C1 controls (U+0080 to U+009F, C2 80 to C2 9F in UTF-8).
+bool IsControl(std::string_view text, size_t i, size_t length) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (length == 0) {
+        return c < 0x20 || c == 0x7F;
+    }
+    return length == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+}
+
+}  // namespace
 
 int64_t ParseNumber(const std::string& text, int64_t low, int64_t high, const std::string& what) {
     const auto range = [&] {
         return what + " must be a number from " + std::to_string(low) + " to " +
-               std::to_string(high) + ", not \"" + text + "\"";
+               std::to_string(high) + ", not \"" + Printable(text) + "\"";
     };
     size_t start = 0;
     bool negative = false;
@@ -50,7 +60,8 @@ int64_t ParseNumber(const std::string& text, int64_t low, int64_t high, const st
 
 std::chrono::microseconds ParseSeconds(const std::string& text, double most) {
     const std::string message = "SECONDS must be a number above 0 and at most " +
-                                std::to_string(static_cast<int>(most)) + ", not \"" + text + "\"";
+                                std::to_string(static_cast<int>(most)) + ", not \"" +
+                                Printable(text) + "\"";
     bool digits = false;
     bool point = false;
     for (const char c : text) {
@@ -75,8 +86,8 @@ std::chrono::microseconds ParseSeconds(const std::string& text, double most) {
 
 std::vector<uint8_t> ParseHexBytes(const std::string& text, size_t most) {
     const auto bad = [&](const std::string& why) {
-        return UsageError("HEX " + why + " (\"" + text + "\"); give 1 to " + std::to_string(most) +
-                          " bytes as pairs of hexadecimal digits");
+        return UsageError("HEX " + why + " (\"" + Printable(text) + "\"); give 1 to " +
+                          std::to_string(most) + " bytes as pairs of hexadecimal digits");
     };
     std::vector<uint8_t> bytes;
     size_t i = 0;
@@ -100,6 +111,72 @@ std::vector<uint8_t> ParseHexBytes(const std::string& text, size_t most) {
         throw bad("holds " + std::to_string(bytes.size()) + " bytes");
     }
     return bytes;
+}
+
+size_t Utf8SequenceLength(std::string_view text, size_t i) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    size_t length = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+    } else {
+        return 0;
+    }
+    if (i + length > text.size()) {
+        return 0;
+    }
+    for (size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) {
+            return 0;
+        }
+    }
+    // Overlong forms, surrogates and code points above U+10FFFF.
+    const unsigned char second = byte(i + 1);
+    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0) ||
+        (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second >= 0x90)) {
+        return 0;
+    }
+    return length;
+}
+
+std::string ParseLabel(const std::string& text, size_t width) {
+    if (text.size() > width) {
+        throw UsageError("LABEL \"" + Printable(text) + "\" is " + std::to_string(text.size()) +
+                         " bytes long; a label holds at most " + std::to_string(width) + " bytes");
+    }
+    for (size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const size_t length = c >= 0x80 ? Utf8SequenceLength(text, i) : 0;
+        if (c >= 0x80 && length == 0) {
+            throw UsageError("LABEL must be UTF-8 text");
+        }
+        if (IsControl(text, i, length)) {
+            throw UsageError("LABEL \"" + Printable(text) +
+                             "\" holds a control character; a label is printable text only");
+        }
+        i += length == 0 ? 1 : length;
+    }
+    return text;
+}
+
+std::string Printable(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const size_t length = c >= 0x80 ? Utf8SequenceLength(text, i) : 0;
+        const size_t step = length == 0 ? 1 : length;
+        if ((c >= 0x80 && length == 0) || IsControl(text, i, length)) {
+            out += '?';
+        } else {
+            out.append(text.substr(i, step));
+        }
+        i += step;
+    }
+    return out;
 }
 
 }  // namespace velomuxctl

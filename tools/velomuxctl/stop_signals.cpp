@@ -11,7 +11,7 @@
 namespace velomuxctl {
 namespace {
 
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 volatile sig_atomic_t g_received = 0;
 int g_pipe[2] = {-1, -1};

@@ -1,6 +1,6 @@
-// SIGINT, SIGTERM and SIGHUP do not kill the tool while it may hold the head in motion: the
-// handler only notes the signal and wakes a waiting move through a pipe. The tool then stops the
-// motion, tidies up and ends by the same signal (see EndBySignal).
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT do not kill the tool while it may hold the head in motion:
+// the handler only notes the signal and wakes a waiting move through a pipe. The tool then stops
+// the motion, tidies up and ends by the same signal (see EndBySignal).
 #pragma once
 
 #include <chrono>

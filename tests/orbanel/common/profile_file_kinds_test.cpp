@@ -9,10 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
 
 namespace {
 
@@ -138,4 +143,55 @@ TEST(ProfileFileKinds, AWriteGoesThroughSymbolicLinksAndKeepsThem) {
         }
         EXPECT_EQ(Entries(root.filePath("dotfiles")), dotfiles) << c.name;
     }
+}
+
+// A named pipe at the settings path is never opened, not even for a moment: the reader checks
+// the kind first. (inotify reports every open of the pipe.)
+TEST(ProfileFileKinds, TheReaderNeverOpensAPipe) {
+    QTemporaryDir folder;
+    const QByteArray pipe = QFile::encodeName(folder.filePath("setting.ini"));
+    ASSERT_EQ(mkfifo(pipe.constData(), 0600), 0);
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, pipe.constData(), IN_OPEN), 0);
+
+    EXPECT_EQ(GetPrivateProfileInt("CONNECTION", "CONN", 7, QFile::decodeName(pipe)), 7);
+    EXPECT_TRUE(GetPrivateProfileSection("SPEED", QFile::decodeName(pipe)).isEmpty());
+    EXPECT_FALSE(WritePrivateProfileString("CONNECTION", "CONN", "0", QFile::decodeName(pipe)));
+    EXPECT_EQ(ProfileWriteError(), "not a regular file");
+
+    alignas(inotify_event) char events[4096];
+    EXPECT_LT(read(watch, events, sizeof events), 0) << "the pipe was opened";
+    close(watch);
+}
+
+// A writer that holds the folder longer than about 2 s (stuck, or stopped in a debugger) makes
+// the next write fail visibly instead of freezing the panel; the old file stays whole.
+TEST(ProfileFileKinds, AWriteWaitsForAnotherWriterAtMostAboutTwoSeconds) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath("setting.ini");
+    ASSERT_TRUE(WriteFile(path, kSettings));
+    const int held = open(QFile::encodeName(folder.path()).constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+    const auto start = std::chrono::steady_clock::now();
+    auto write = std::async(std::launch::async, [&path] {
+        const bool written = WritePrivateProfileString("CONNECTION", "CONN", "0", path);
+        return std::make_pair(written, ProfileWriteError());
+    });
+    const bool ended = write.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    const auto waited = std::chrono::steady_clock::now() - start;
+    close(held);  // lets a writer that waits without limit end, so the test can report it
+    ASSERT_TRUE(ended) << "the write waited without limit";
+    const auto [written, reason] = write.get();
+    EXPECT_FALSE(written);
+    EXPECT_EQ(reason, "another program kept its folder locked");
+    EXPECT_GE(waited, std::chrono::milliseconds(1500));
+    EXPECT_LT(waited, std::chrono::seconds(5));
+    EXPECT_EQ(ReadFile(path), kSettings);
+    EXPECT_EQ(Entries(folder.path()), QStringList{"setting.ini"});
+
+    EXPECT_TRUE(WritePrivateProfileString("CONNECTION", "CONN", "0", path));
+    EXPECT_EQ(GetPrivateProfileInt("CONNECTION", "CONN", 7, path), 0);
 }

@@ -38,7 +38,7 @@ void WriteFile(const QString& path, const QByteArray& text) {
 
 class SettingsFolderTest : public PanelTest {};
 
-TEST(SettingsFolder, StartUpCreatesOnlyTheMakerAndSettingsFolders) {
+TEST(SettingsFolder, StartUpCreatesTheWholeSettingsPathAndNothingElse) {
     const struct {
         const char* name;
         std::function<void(const QString& documents)> prepare;
@@ -54,9 +54,10 @@ TEST(SettingsFolder, StartUpCreatesOnlyTheMakerAndSettingsFolders) {
          },
          {"Documents/", "Documents/Tessaro/", "Documents/Tessaro/Orbanel/",
           "Documents/Tessaro/other.txt"}},
+        // A new account before its first desktop login.
         {"no documents folder",
          [](const QString& documents) { QDir(documents).removeRecursively(); },
-         {}},
+         {"Documents/", "Documents/Tessaro/", "Documents/Tessaro/Orbanel/"}},
         {"a file named like the maker folder",
          [](const QString& documents) { WriteFile(documents + "/Tessaro", "not a folder"); },
          {"Documents/", "Documents/Tessaro"}},
@@ -79,6 +80,17 @@ TEST_F(SettingsFolderTest, UnwritableSettingsLoseNothingAndStillConnect) {
     QFile blocker(home.documents() + "/Tessaro/Orbanel");
     ASSERT_TRUE(blocker.open(QIODevice::ReadOnly));
     EXPECT_EQ(blocker.readAll(), "precious");
+
+    // The operator hears of it once, with the reason; the next failed write passes silently.
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].text,
+              "The settings could not be saved to " +
+                  QDir::toNativeSeparators(home.settingsFile()) +
+                  ": Not a directory.\nThis choice holds until the panel ends.");
+    EXPECT_EQ(messages()[0].caption, "Orbanel");
+    click(IDC_DISCONNECT);
+    connectSerial();
+    EXPECT_EQ(messages().size(), 1u);
 }
 
 TEST_F(SettingsFolderTest, WriteThatFailsHalfwayKeepsTheOldSettings) {

@@ -163,10 +163,14 @@ TEST(SettingsCrash, AWriteRemovesWhatDeadWritersLeftButNotWhatALiveOneIsWriting)
                                          QString::fromLatin1(port), path);
     };
     ASSERT_TRUE(write("1"));
-    const QStringList left{"setting.ini.tmp-Ab12Cd", "setting.ini.tmp-000000"};
-    const QString live = QStringLiteral("setting.ini.tmp-LiVe99");
-    // Not temporary files of this file: kept whatever happens.
-    const QStringList others{"setting.ini.bak", "setting.ini.tmp-toolong", "other.ini.tmp-Ab12Cd"};
+    const QStringList left{".setting.ini.orbanel-partial-Ab12Cd34Ef",
+                           ".setting.ini.orbanel-partial-0000000000"};
+    const QString live = QStringLiteral(".setting.ini.orbanel-partial-LiVe99LiVe");
+    // Not partial files of this file by this program: kept whatever happens. Among them the
+    // user's own files named as other programs name their temporary files.
+    const QStringList others{
+        "setting.ini.bak", "setting.ini.tmp-Ab12Cd", ".setting.ini.orbanel-partial-short",
+        ".other.ini.orbanel-partial-Ab12Cd34Ef", ".setting.ini.velomuxctl-partial-Ab12Cd34Ef"};
     for (const QString& name : left + QStringList{live} + others) {
         QFile file(folder.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));

@@ -1,6 +1,7 @@
 // A motion the tool started is stopped before the tool ends, however it is asked to end.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <chrono>
 
@@ -24,7 +25,13 @@ TEST_P(Interrupt, StopSignalStopsBothAxesThenEndsTheTool) {
         {{"move", "left", "30"}, SIGINT, Frame(0x83, {0x04, 0x00})},
         {{"move", "down-right"}, SIGTERM, Frame(0x83, {0x07, 0x01})},
         {{"--json", "move", "up", "600"}, SIGHUP, Frame(0x83, {0x00, 0x01})},
+        {{"move", "left"}, SIGQUIT, Frame(0x83, {0x04, 0x00})},
     };
+    // SIGQUIT ends the tool with a core dump by default; none is wanted in the build folder.
+    rlimit core{};
+    getrlimit(RLIMIT_CORE, &core);
+    core.rlim_cur = 0;
+    setrlimit(RLIMIT_CORE, &core);
     for (const InterruptCase& c : cases) {
         SCOPED_TRACE(c.args.back());
         head.clearRequests();

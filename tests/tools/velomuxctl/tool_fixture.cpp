@@ -53,12 +53,12 @@ std::vector<std::string> ToolTest::ConnectOptions() const {
 }
 
 Finished ToolTest::Tool(const std::vector<std::string>& args,
-                        std::map<std::string, std::string> env) const {
+                        std::map<std::string, std::string> env, Output output) const {
     std::vector<std::string> all = ConnectOptions();
     all.insert(all.end(), args.begin(), args.end());
     env.emplace("TMPDIR", tmp.string());
     env.emplace("VELOMUX_TRACE", "");
-    return RunTool(all, env);
+    return RunTool(all, env, output);
 }
 
 std::unique_ptr<ToolProcess> ToolTest::Start(const std::vector<std::string>& args) const {

@@ -35,8 +35,8 @@ class ToolTest : public ::testing::TestWithParam<Line> {
 
     std::vector<std::string> ConnectOptions() const;
     // velomuxctl CONNECTION args..., with the trace off unless `env` says otherwise.
-    Finished Tool(const std::vector<std::string>& args,
-                  std::map<std::string, std::string> env = {}) const;
+    Finished Tool(const std::vector<std::string>& args, std::map<std::string, std::string> env = {},
+                  Output output = Output::Captured) const;
     std::unique_ptr<ToolProcess> Start(const std::vector<std::string>& args) const;
     std::vector<std::string> SentFrames() const;  // what the head received, in hex
 

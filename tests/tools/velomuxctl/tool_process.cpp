@@ -45,7 +45,7 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
 }  // namespace
 
 ToolProcess::ToolProcess(const std::vector<std::string>& args,
-                         const std::map<std::string, std::string>& env) {
+                         const std::map<std::string, std::string>& env, Output output) {
     int out[2];
     int err[2];
     if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
@@ -53,7 +53,15 @@ ToolProcess::ToolProcess(const std::vector<std::string>& args,
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    if (output == Output::DevFull) {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
+    } else {
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    }
+    if (output != Output::Captured) {
+        close(out[0]);  // nobody reads: the writer meets EPIPE (or, with /dev/full, ENOSPC)
+        out[0] = -1;
+    }
     posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     // The test runner may have blocked or ignored signals; the tool starts as from a shell.
@@ -63,7 +71,7 @@ ToolProcess::ToolProcess(const std::vector<std::string>& args,
     sigemptyset(&none);
     sigset_t defaults;
     sigemptyset(&defaults);
-    for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+    for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
         sigaddset(&defaults, s);
     }
     posix_spawnattr_setsigmask(&attributes, &none);
@@ -142,8 +150,8 @@ Finished ToolProcess::Wait() {
 }
 
 Finished RunTool(const std::vector<std::string>& args,
-                 const std::map<std::string, std::string>& env) {
-    ToolProcess process(args, env);
+                 const std::map<std::string, std::string>& env, Output output) {
+    ToolProcess process(args, env, output);
     return process.Wait();
 }
 

@@ -16,12 +16,16 @@ struct Finished {
     std::string err;
 };
 
+// Where the tool's standard output goes: read back by the test, a full disk, or a pipe whose
+// reader has gone.
+enum class Output { Captured, DevFull, ClosedPipe };
+
 class ToolProcess {
   public:
     // Starts velomuxctl with `args`. `env` adds to (or, with an empty value, removes from) the
     // test's own environment.
-    ToolProcess(const std::vector<std::string>& args,
-                const std::map<std::string, std::string>& env);
+    ToolProcess(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
+                Output output = Output::Captured);
     ~ToolProcess();
     ToolProcess(const ToolProcess&) = delete;
     ToolProcess& operator=(const ToolProcess&) = delete;
@@ -38,6 +42,7 @@ class ToolProcess {
 
 // Starts, waits, returns.
 Finished RunTool(const std::vector<std::string>& args,
-                 const std::map<std::string, std::string>& env = {});
+                 const std::map<std::string, std::string>& env = {},
+                 Output output = Output::Captured);
 
 }  // namespace velomuxctl_test

@@ -68,7 +68,7 @@ TEST_P(Usage, RefusedCommandLinesSendNothing) {
         {{"autopilot", "load", (files / "absent.txt").string()}, "cannot read"},
         {{"autopilot", "load", noSpeed}, "program line 3 has a preset but no speed level"},
         {{"autopilot", "load", shortProgram}, "program line 2 is missing"},
-        {{"autopilot", "load", badNumber}, "text line 2: PRESET must be a number from 0 to 255"},
+        {{"autopilot", "load", badNumber}, "text line 2: PRESET must be a number from 0 to 16"},
     };
     for (const UsageCase& c : cases) {
         std::string line;

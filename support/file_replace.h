@@ -1,0 +1,74 @@
+// Files that the panel's settings and the tool's saved programs live in, handled so that nothing
+// at the path is ever lost or mistaken for a file: only regular files are read or replaced, a
+// replacement is atomic (a reader, or a crash, finds the old file or the new one, never a part),
+// a symbolic link is written through to its target and stays, and the file keeps its mode.
+//
+// Failures are reported as a FileError: an errno value, or one of the values below for what the
+// system has no number for. DescribeFileError gives the sentence for a message.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace support {
+
+using FileError = int;  // 0: none
+// Something other than a regular file (a named pipe, a device, a socket) stands at the path.
+inline constexpr FileError kNotRegularFile = -1;
+// Another writer held the folder for the whole of the wait.
+inline constexpr FileError kFolderBusy = -2;
+// More bytes than the caller allows.
+inline constexpr FileError kFileTooLarge = -3;
+
+std::string DescribeFileError(FileError error);
+
+// The whole contents of the regular file at `path` (symbolic links followed), at most `maxBytes`.
+// The kind is checked before the file is opened, so a named pipe or a device is never opened,
+// not even briefly. A missing file is nullopt with ENOENT (or ENOTDIR) in `error`.
+std::optional<std::string> ReadRegularFile(const std::string& path, size_t maxBytes,
+                                           FileError* error);
+
+// The file that a replacement of `path` takes the place of: `path` itself, or where its symbolic
+// links lead. A link to nowhere leads to the file it names, which the replacement then creates.
+std::string ReplacementTarget(const std::string& path);
+
+// How long a writer waits for another one that holds the folder.
+inline constexpr std::chrono::milliseconds kFolderLockWait{2000};
+
+// An exclusive lock on the folder of a file, held from before the file is read until after its
+// replacement is in place, so that two writers changing different parts of one file never start
+// from the same old contents. A folder whose file system has no locks is written unlocked.
+class FolderWriteLock {
+  public:
+    explicit FolderWriteLock(const std::string& filePath,
+                             std::chrono::milliseconds wait = kFolderLockWait);
+    ~FolderWriteLock();
+    FolderWriteLock(const FolderWriteLock&) = delete;
+    FolderWriteLock& operator=(const FolderWriteLock&) = delete;
+
+    // kFolderBusy when another writer kept the folder for the whole wait; the caller must not
+    // write then.
+    FileError error() const { return error_; }
+
+  private:
+    int fd_ = -1;
+    FileError error_ = 0;
+};
+
+// Writes `contents` to a new file beside `filePath` (taken as it is: see ReplacementTarget) and
+// renames it over `filePath`. Refuses, untouched, anything at `filePath` that is not a regular
+// file (EISDIR for a folder). The new file takes the old one's mode, or the process's default.
+//
+// The temporary files are named "." + the file's name + "." + `owner` + "-partial-" + ten
+// letters and digits, and each is locked by its writer until it is renamed or removed. One that
+// nobody holds was left by a writer of `owner` that died; the next replacement of the same file
+// removes it. No other name is ever removed.
+FileError ReplaceFileContents(const std::string& filePath, std::string_view contents,
+                              std::string_view owner);
+
+// The whole of a save: ReplacementTarget, FolderWriteLock, ReplaceFileContents.
+FileError SaveFile(const std::string& path, std::string_view contents, std::string_view owner);
+
+}  // namespace support
