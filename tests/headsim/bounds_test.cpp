@@ -28,6 +28,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// AddressSanitizer keeps freed memory in quarantine and is slow: there the junk is less and the
+// memory it leaves is not measured.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMemoryMeasured = false;
+#else
+constexpr bool kMemoryMeasured = true;
+#endif
+
 // Resident memory of this process in KiB, from /proc/self/status.
 long ResidentKiB() {
     std::ifstream status("/proc/self/status");
@@ -85,7 +93,7 @@ TEST(Bounds, JunkOnTheTcpPortCostsNoMemoryThatStays) {
     while (frames.size() < junk.size()) {
         frames += std::string("\x02\x80\x00\x8F\xFF", 5) + std::string(257, '\0');
     }
-    for (int round = 0; round < 32; ++round) {
+    for (int round = 0; round < (kMemoryMeasured ? 32 : 8); ++round) {
         const std::string& chunk = round % 2 == 0 ? junk : frames;
         for (size_t sent = 0; sent < chunk.size();) {
             const ssize_t n = send(client, chunk.data() + sent, chunk.size() - sent, MSG_NOSIGNAL);
@@ -110,7 +118,9 @@ TEST(Bounds, JunkOnTheTcpPortCostsNoMemoryThatStays) {
     EXPECT_EQ(head.requests().size(), Head::kRequestLogLimit) << "the most recent ones";
     // The log's 10000 frames of 262 bytes are about 3 MiB; before the bounds, 32 MiB of
     // traffic kept more than 20 MiB.
-    EXPECT_LT(grown, 12 * 1024) << "KiB kept after 32 MiB of junk";
+    if (kMemoryMeasured) {
+        EXPECT_LT(grown, 12 * 1024) << "KiB kept after 32 MiB of junk";
+    }
 }
 
 TEST(Bounds, TheRequestLogKeepsTheMostRecentEntries) {
