@@ -115,6 +115,7 @@ Bytes Head::answerLocked(const Bytes& request, bool carryOut) {
     const auto axisKnown = [](uint8_t axis) {
         return axis == kAxisPan || axis == kAxisTilt || axis == kAxisBoth;
     };
+    const MotionClock::time_point now = settleLocked();
 
     switch (code) {
         case 0x00: {  // GetSystemInfo
@@ -146,14 +147,7 @@ Bytes Head::answerLocked(const Bytes& request, bool carryOut) {
                 return fail();
             }
             if (carryOut) {
-                if (isPan(p[0])) {
-                    panPosition_ = 0;
-                    panMotion_ = -1;
-                }
-                if (isTilt(p[0])) {
-                    tiltPosition_ = 0;
-                    tiltMotion_ = -1;
-                }
+                travelLocked(p[0], 0, 0, Travel::HomeSearch, 0, now);
             }
             break;
         case 0x81:  // SetMotorPos: axis, extra, BE32
@@ -161,19 +155,20 @@ Bytes Head::answerLocked(const Bytes& request, bool carryOut) {
                 return fail();
             }
             if (carryOut) {
+                goal_ = 0;
                 if (isPan(p[0])) {
-                    panPosition_ = getBe32(p + 2);
+                    pan_.set(getBe32(p + 2));
                 }
                 if (isTilt(p[0])) {
-                    tiltPosition_ = getBe32(p + 2);
+                    tilt_.set(getBe32(p + 2));
                 }
             }
             break;
         case 0x82:  // GetMotorPos
             if (p[0] == kAxisPan) {
-                putBe32(data, 0, panPosition_);
+                putBe32(data, 0, pan_.position());
             } else if (p[0] == kAxisTilt) {
-                putBe32(data, 0, tiltPosition_);
+                putBe32(data, 0, tilt_.position());
             } else {
                 return fail();
             }
@@ -183,13 +178,16 @@ Bytes Head::answerLocked(const Bytes& request, bool carryOut) {
                 return fail();
             }
             if (carryOut) {
+                goal_ = 0;
+                const double panRate = kPanAxis.countsPerSecond(panSpeed_);
+                const double tiltRate = kTiltAxis.countsPerSecond(tiltSpeed_);
                 if (p[0] == kAxisBoth) {
-                    tiltMotion_ = (p[1] >> 4) & 0x0F;
-                    panMotion_ = p[1] & 0x0F;
+                    tilt_.run((p[1] >> 4) & 0x0F, tiltRate, now);
+                    pan_.run(p[1] & 0x0F, panRate, now);
                 } else if (p[0] == kAxisPan) {
-                    panMotion_ = p[1];
+                    pan_.run(p[1], panRate, now);
                 } else {
-                    tiltMotion_ = p[1];
+                    tilt_.run(p[1], tiltRate, now);
                 }
             }
             break;
@@ -199,10 +197,12 @@ Bytes Head::answerLocked(const Bytes& request, bool carryOut) {
             }
             if (carryOut) {
                 if (isPan(p[0])) {
-                    panMotion_ = -1;
+                    pan_.stop();
+                    goal_ = 0;
                 }
                 if (isTilt(p[0])) {
-                    tiltMotion_ = -1;
+                    tilt_.stop();
+                    goal_ = 0;
                 }
             }
             break;
@@ -229,12 +229,13 @@ Bytes Head::answerLocked(const Bytes& request, bool carryOut) {
             }
             break;
         case 0x8B:  // GetPTZStatus
-            data = statusBytes_;
+            data = statusLocked();
             break;
         case 0x8C:  // SetPTPos: extra, BE32 pan, BE32 tilt
             if (carryOut) {
-                panPosition_ = getBe32(p + 1);
-                tiltPosition_ = getBe32(p + 5);
+                goal_ = 0;
+                pan_.set(getBe32(p + 1));
+                tilt_.set(getBe32(p + 5));
             }
             break;
         case 0x8E:  // SetUserHP: set (1) or clear (0)
@@ -242,13 +243,12 @@ Bytes Head::answerLocked(const Bytes& request, bool carryOut) {
                 return fail();
             }
             if (carryOut) {
-                home_ = Position{panPosition_, tiltPosition_, p[0] == 1};
+                home_ = Position{pan_.position(), tilt_.position(), p[0] == 1};
             }
             break;
         case 0x8F:  // MoveUserHP
             if (carryOut && home_.stored) {
-                panPosition_ = home_.pan;
-                tiltPosition_ = home_.tilt;
+                travelLocked(kAxisBoth, home_.pan, home_.tilt, Travel::Goto, kReachedHome, now);
             }
             break;
         case 0x91:  // SetPresetPos: preset, set
@@ -256,7 +256,7 @@ Bytes Head::answerLocked(const Bytes& request, bool carryOut) {
                 return fail();
             }
             if (carryOut) {
-                presets_[p[0] - 1u] = Position{panPosition_, tiltPosition_, p[1] == 1};
+                presets_[p[0] - 1u] = Position{pan_.position(), tilt_.position(), p[1] == 1};
             }
             break;
         case 0x92:  // MovePresetPos
@@ -264,8 +264,8 @@ Bytes Head::answerLocked(const Bytes& request, bool carryOut) {
                 return fail();
             }
             if (carryOut && presets_[p[0] - 1u].stored) {
-                panPosition_ = presets_[p[0] - 1u].pan;
-                tiltPosition_ = presets_[p[0] - 1u].tilt;
+                const Position& preset = presets_[p[0] - 1u];
+                travelLocked(kAxisBoth, preset.pan, preset.tilt, Travel::Goto, p[0], now);
             }
             break;
         case 0x95:  // GetAutoReturn
@@ -282,8 +282,8 @@ Bytes Head::answerLocked(const Bytes& request, bool carryOut) {
             }
             break;
         case 0x98:  // GetPTPos
-            putBe32(data, 0, panPosition_);
-            putBe32(data, 4, tiltPosition_);
+            putBe32(data, 0, pan_.position());
+            putBe32(data, 4, tilt_.position());
             break;
         case 0x99:  // GetPanTiltSyncMode
             data[0] = static_cast<uint8_t>(syncMode_);

@@ -1,5 +1,7 @@
 // The head's state as tests see it, the request log and the fault queue.
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 
 #include "headsim.h"
 
@@ -39,12 +41,62 @@ void Head::resetMotionLocked() {
     autoPanMode_ = 0;
     autoReturn_ = 0;
     settingBytes_.assign(4, 0);
-    panPosition_ = 0;
-    tiltPosition_ = 0;
-    panMotion_ = -1;
-    tiltMotion_ = -1;
+    pan_.set(0);
+    tilt_.set(0);
+    goal_ = 0;
+    reached_ = 0;
     presets_.fill(Position{});
     home_ = Position{};
+}
+
+MotionClock::time_point Head::settleLocked() const {
+    const MotionClock::time_point now = now_();
+    pan_.settle(now);
+    tilt_.settle(now);
+    if (goal_ != 0 && !pan_.moving() && !tilt_.moving()) {
+        reached_ = goal_;
+        goal_ = 0;
+    }
+    return now;
+}
+
+Bytes Head::statusLocked() const {
+    const auto bits = [&](bool pan, bool tilt) {
+        return static_cast<uint8_t>((pan ? 1 : 0) | (tilt ? 2 : 0));
+    };
+    const auto doing = [](const Axis& axis, Travel kind) { return axis.travel() == kind; };
+    Bytes status = statusBytes_;
+    status[0] |= bits(pan_.moving(), tilt_.moving());
+    status[1] |= bits(pan_.atLimit(), tilt_.atLimit());
+    status[2] |= bits(doing(pan_, Travel::HomeSearch), doing(tilt_, Travel::HomeSearch));
+    status[3] |= bits(doing(pan_, Travel::Goto), doing(tilt_, Travel::Goto));
+    return status;
+}
+
+void Head::travelLocked(int axisCode, int32_t pan, int32_t tilt, Travel kind, int goal,
+                        MotionClock::time_point now) {
+    const bool movesPan = axisCode == kAxisPan || axisCode == kAxisBoth;
+    const bool movesTilt = axisCode == kAxisTilt || axisCode == kAxisBoth;
+    double panRate = kPanAxis.countsPerSecond(kTravelLevel);
+    double tiltRate = kTiltAxis.countsPerSecond(kTravelLevel);
+    if (syncMode_ == 1 && movesPan && movesTilt) {
+        // The slower of the two sets the pace; the other slows down to arrive with it.
+        const auto panDistance = static_cast<double>(std::llabs(int64_t{pan} - pan_.position()));
+        const auto tiltDistance = static_cast<double>(std::llabs(int64_t{tilt} - tilt_.position()));
+        const double seconds = std::max(panDistance / panRate, tiltDistance / tiltRate);
+        if (seconds > 0) {
+            panRate = panDistance > 0 ? panDistance / seconds : panRate;
+            tiltRate = tiltDistance > 0 ? tiltDistance / seconds : tiltRate;
+        }
+    }
+    if (movesPan) {
+        pan_.moveTo(pan, kind, panRate, now);
+    }
+    if (movesTilt) {
+        tilt_.moveTo(tilt, kind, tiltRate, now);
+    }
+    goal_ = goal;
+    settleLocked();  // a move to where the axes already are has arrived
 }
 
 void Head::setMemory(uint16_t address, const Bytes& bytes) {
@@ -139,34 +191,68 @@ void Head::setStatusBytes(const Bytes& four) {
 
 void Head::setMotorPosition(int axis, int32_t position) {
     std::lock_guard lock(mutex_);
+    settleLocked();
     if (axis == kAxisPan || axis == kAxisBoth) {
-        panPosition_ = position;
+        pan_.set(position);
+        goal_ = 0;
     }
     if (axis == kAxisTilt || axis == kAxisBoth) {
-        tiltPosition_ = position;
+        tilt_.set(position);
+        goal_ = 0;
     }
 }
 
 int32_t Head::motorPosition(int axis) const {
     std::lock_guard lock(mutex_);
+    settleLocked();
     if (axis == kAxisPan) {
-        return panPosition_;
+        return pan_.position();
     }
     if (axis == kAxisTilt) {
-        return tiltPosition_;
+        return tilt_.position();
     }
     return 0;
 }
 
 int Head::motionDirection(int axis) const {
     std::lock_guard lock(mutex_);
+    settleLocked();
     if (axis == kAxisPan) {
-        return panMotion_;
+        return pan_.runDirection();
     }
     if (axis == kAxisTilt) {
-        return tiltMotion_;
+        return tilt_.runDirection();
     }
     return -1;
+}
+
+bool Head::moving(int axis) const {
+    std::lock_guard lock(mutex_);
+    settleLocked();
+    return (axis == kAxisPan && pan_.moving()) || (axis == kAxisTilt && tilt_.moving());
+}
+
+void Head::setTimeSource(TimeSource now) {
+    std::lock_guard lock(mutex_);
+    now_ = std::move(now);
+}
+
+Head::Snapshot Head::snapshot() const {
+    std::lock_guard lock(mutex_);
+    settleLocked();
+    Snapshot shot;
+    shot.pan = pan_.position();
+    shot.tilt = tilt_.position();
+    shot.panTravel = pan_.travel();
+    shot.tiltTravel = tilt_.travel();
+    shot.panAtLimit = pan_.atLimit();
+    shot.tiltAtLimit = tilt_.atLimit();
+    shot.panSpeed = panSpeed_;
+    shot.tiltSpeed = tiltSpeed_;
+    shot.reached = reached_;
+    shot.lastRequest = lastRequest_;
+    shot.requestCount = loggedEver_;
+    return shot;
 }
 
 bool Head::presetStored(int number) const {
@@ -185,6 +271,7 @@ void Head::logLocked(const Bytes& request) {
     if (log_.size() >= kRequestLogLimit) {
         log_.pop_front();
     }
+    lastRequest_ = request;
     log_.push_back(request);
     ++loggedEver_;
     logged_.notify_all();

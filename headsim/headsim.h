@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "motion.h"
+
 namespace headsim {
 
 using Bytes = std::vector<uint8_t>;
@@ -75,6 +77,19 @@ constexpr int kAxisBoth = 7;
 // positions 0, no axis moving, no preset and no home stored, versions "01.23.0001" (main),
 // "02.10.0002" (pan), "02.10.0003" (tilt), each padded with zero bytes to 13 bytes.
 //
+// Motion takes time (rates and limits in motion.h); every command still answers at once:
+// - 0x83 runs an axis at its speed level until 0x84, its travel limit or another motion command
+//   for it (0x19, 0x80, 0x81, 0x83, 0x8C, 0x8F, 0x92).
+// - 0x80 (home search), 0x8F and 0x92 travel there at level 4; with sync mode 1 both axes of a
+//   0x8F or 0x92 arrive together. 0x8F without a stored home and 0x92 of a preset not stored
+//   leave the axes as they are.
+// - 0x81 and 0x8C set the position counter at once and stop the axis.
+// - 0x8E and 0x91 store the position reached at that moment.
+// - 0x8B reports, besides the bits set with setStatusBytes: byte 0 bit 0 pan moving, bit 1 tilt
+//   moving; byte 1 bit 0 pan at a travel limit, bit 1 tilt; byte 2 bit 0 pan home search under
+//   way, bit 1 tilt; byte 3 bit 0 pan on its way to a preset or the home position, bit 1 tilt.
+//   So each flag of PTZ_GetPTZStatus is 1 when its condition holds for neither axis.
+//
 // Behaviour behind the commands (request payloads as the library sends them):
 // - Every command checks its payload length; a wrong one, a bad ETX or checksum, or an argument
 //   the head cannot take (preset number outside 1..16, set flag of 0x8E or 0x91 not 0 or 1,
@@ -112,13 +127,36 @@ class Head {
     void setVersions(const std::string& main, const std::string& pan, const std::string& tilt);
     void setSettingBytes(const Bytes& four);  // PTZ_GetSystemSettingInfo data, byte 1 = IR
     Bytes settingBytes() const;
-    void setStatusBytes(const Bytes& four);             // PTZ_GetPTZStatus data
-    void setMotorPosition(int axis, int32_t position);  // axis 4 pan, 0 tilt, 7 both
-    int32_t motorPosition(int axis) const;              // 0 for an unknown axis code
+    void setStatusBytes(const Bytes& four);  // PTZ_GetPTZStatus data, before the motion bits
+    // The counter jumps and the axis stands. Axis 4 pan, 0 tilt, 7 both.
+    void setMotorPosition(int axis, int32_t position);
+    int32_t motorPosition(int axis) const;  // 0 for an unknown axis code
     // Direction of the axis's continuous motion (0x83), or -1 while it stands.
     int motionDirection(int axis) const;
+    bool moving(int axis) const;          // any motion, continuous or towards a position
     bool presetStored(int number) const;  // 1..16
     bool homeStored() const;
+
+    // The clock motion is measured by (std::chrono::steady_clock unless replaced). Tests install
+    // their own before the first command to step time; it is called with the head's lock held.
+    void setTimeSource(TimeSource now);
+
+    // What a view of the head shows, taken at one moment.
+    static constexpr int kReachedHome = 17;
+    struct Snapshot {
+        int32_t pan = 0;
+        int32_t tilt = 0;
+        Travel panTravel = Travel::None;
+        Travel tiltTravel = Travel::None;
+        bool panAtLimit = false;
+        bool tiltAtLimit = false;
+        int panSpeed = 1;
+        int tiltSpeed = 1;
+        int reached = 0;  // the preset (1..16) or home (kReachedHome) last arrived at, or 0
+        Bytes lastRequest;
+        uint64_t requestCount = 0;  // requests received since the start
+    };
+    Snapshot snapshot() const;
 
     // Request log. Each entry is one complete request frame exactly as it arrived; the log keeps
     // the most recent kRequestLogLimit of them, so a client that sends without end cannot grow it
@@ -169,6 +207,11 @@ class Head {
     bool takeFaultLocked(Fault& fault);
     Bytes answerLocked(const Bytes& request, bool carryOut);
     void resetMotionLocked();
+    // Brings both axes to the present and notes an arrival. Called with mutex_ held.
+    MotionClock::time_point settleLocked() const;
+    Bytes statusLocked() const;
+    void travelLocked(int axisCode, int32_t pan, int32_t tilt, Travel kind, int goal,
+                      MotionClock::time_point now);
 
     mutable std::mutex mutex_;
     mutable std::condition_variable logged_;
@@ -184,15 +227,18 @@ class Head {
     std::array<std::string, 3> versions_;
     Bytes settingBytes_;
     Bytes statusBytes_;
-    int32_t panPosition_ = 0;
-    int32_t tiltPosition_ = 0;
-    int panMotion_ = -1;
-    int tiltMotion_ = -1;
+    // Settled by const readers too: observing the head lets time pass.
+    mutable Axis pan_{kPanAxis};
+    mutable Axis tilt_{kTiltAxis};
+    mutable int goal_ = 0;     // where a 0x8F or 0x92 travels: preset, kReachedHome or 0
+    mutable int reached_ = 0;  // see Snapshot::reached
+    TimeSource now_ = [] { return MotionClock::now(); };
     std::array<Position, 16> presets_{};
     Position home_{};
 
     std::deque<Bytes> log_;
     uint64_t loggedEver_ = 0;  // every request logged, clearing and trimming aside
+    Bytes lastRequest_;
     std::deque<Fault> faults_;
     bool paced_ = false;
 };

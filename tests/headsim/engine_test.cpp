@@ -150,6 +150,8 @@ TEST(Engine, SettersChangeWhatIsReadBack) {
     head.respond(Request(0x91, {5, 0}));
     EXPECT_FALSE(head.presetStored(5));
 
+    // Back inside the travel limits, where an axis can run.
+    head.respond(Request(0x8C, Bytes(9, 0)));
     head.respond(Request(0x83, {7, 0x10}));
     EXPECT_EQ(head.motionDirection(0), 1);
     EXPECT_EQ(head.motionDirection(4), 0);
