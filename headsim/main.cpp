@@ -15,6 +15,9 @@
 
 #include "control_server.h"
 #include "headsim.h"
+#ifdef HEADSIM_HAVE_VIEW
+#include "view/run_view.h"
+#endif
 
 // The installed copy of this program carries a name that says what it is.
 #ifndef HEADSIM_PROGRAM
@@ -30,6 +33,7 @@ struct Options {
     int controlPort = -1;  // none
     bool paced = false;
     bool quiet = false;
+    bool view = false;
     std::vector<headsim::Fault> faults;
 };
 
@@ -38,15 +42,16 @@ void usage(FILE* out) {
                  "usage: " HEADSIM_PROGRAM
                  " [--ports-dir DIR] [--com N] [--tcp-port P] [--control-port P] "
                  "[--paced] [--quiet]\n"
-                 "                      [--fault KIND[:REPEAT]]...\n"
+                 "                      [--view] [--fault KIND[:REPEAT]]...\n"
                  "  --ports-dir DIR  port folder for the comN link (default "
                  "~/.config/velomux/ports)\n"
                  "  --com N          COM port number to map (default 1)\n"
                  "  --tcp-port P     TCP port on 127.0.0.1 (default 2000, 0 picks a free one)\n"
                  "  --control-port P faults and request log by text commands on 127.0.0.1:P\n"
-                 "                   (0 picks a free one; see headsim/control_server.h)\n"
+                 "                   (0 picks a free one; the commands are in the manual page)\n"
                  "  --paced          pace the serial bytes as a 38400 baud line\n"
                  "  --quiet          do not print the requests\n"
+                 "  --view           show the head moving in a window\n"
                  "  --fault KIND[:REPEAT]\n"
                  "                   misbehave on the first requests, REPEAT of them (default 1) "
                  "for each\n"
@@ -108,6 +113,12 @@ int parse(int argc, char** argv, Options& options) {
             options.paced = true;
         } else if (arg == "--quiet") {
             options.quiet = true;
+        } else if (arg == "--view") {
+#ifndef HEADSIM_HAVE_VIEW
+            std::fprintf(stderr, HEADSIM_PROGRAM ": built without the view; --view is not there\n");
+            return 2;
+#endif
+            options.view = true;
         } else if (arg == "--ports-dir" && hasValue) {
             options.portsDir = argv[++i];
         } else if (arg == "--com" && hasValue) {
@@ -124,8 +135,8 @@ int parse(int argc, char** argv, Options& options) {
         } else if (arg == "--fault" && hasValue) {
             headsim::Fault fault{headsim::FaultKind::Silent};
             if (!parseFault(argv[++i], fault)) {
-                std::fprintf(stderr,
-                             "headsim-server: --fault needs KIND[:REPEAT], KIND one of "
+                std::fprintf(stderr, HEADSIM_PROGRAM
+                             ": --fault needs KIND[:REPEAT], KIND one of "
                              "refuse, silent, short, wrong-echo, bad-status, bad-checksum\n");
                 return 2;
             }
@@ -165,9 +176,8 @@ void printRequest(const headsim::Bytes& request) {
     std::fflush(stdout);
 }
 
-int serve(const Options& options, const sigset_t& stopSignals) {
+int serve(const Options& options, const sigset_t& stopSignals, headsim::Head& head) {
     namespace fs = std::filesystem;
-    headsim::Head head;
     head.setPaced(options.paced);
     for (const headsim::Fault& fault : options.faults) {
         head.injectFault(fault);
@@ -236,6 +246,15 @@ int serve(const Options& options, const sigset_t& stopSignals) {
     return 0;
 }
 
+int serveReporting(const Options& options, const sigset_t& stopSignals, headsim::Head& head) {
+    try {
+        return serve(options, stopSignals, head);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, HEADSIM_PROGRAM ": %s\n", e.what());
+        return 1;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -250,10 +269,12 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     sigaddset(&stopSignals, SIGHUP);  // its terminal closed
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    try {
-        return serve(options, stopSignals);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, HEADSIM_PROGRAM ": %s\n", e.what());
-        return 1;
+    headsim::Head head;
+#ifdef HEADSIM_HAVE_VIEW
+    if (options.view) {
+        return headsim::runWithView(
+            head, [&] { return serveReporting(options, stopSignals, head); }, argc, argv);
     }
+#endif
+    return serveReporting(options, stopSignals, head);
 }
