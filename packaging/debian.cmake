@@ -84,6 +84,8 @@ ${_serial_note}")
 set(CPACK_COMPONENT_TOOLS_DEPENDS runtime)
 set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME velomuxctl)
 set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION utils)
+# The completion file is inert without the bash-completion framework, which minimal systems lack.
+set(CPACK_DEBIAN_TOOLS_PACKAGE_RECOMMENDS bash-completion)
 set(CPACK_COMPONENT_TOOLS_DESCRIPTION
 "command-line tool for motorised pan-tilt camera heads
 velomuxctl runs the commands of libvelomux from a shell or a script, for

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the Debian packages libvelomux1, libvelomux-dev and orbanel from the tree into
+# Builds the Debian packages libvelomux1, libvelomux-dev, orbanel and velomuxctl from the tree into
 # build/packages/. The build folder (build/release unless given) is configured for /usr and
 # shared with the test build, so a tree that is already built is only packed.
 #

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QMetaObject>
+#include <QScreen>
 #include <thread>
 
 #include "head_view.h"
@@ -20,6 +21,9 @@ int runWithView(const Head& head, const std::function<int()>& serve, int& argc, 
     // is cleaned up the same way either way.
     QApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(&app, &QApplication::lastWindowClosed, [] { kill(getpid(), SIGTERM); });
+    // Beside a panel that the window manager puts in the middle: the top right corner.
+    const QRect screen = view.screen()->availableGeometry();
+    view.move(screen.right() - view.width() - 40, screen.top() + 40);
     view.show();
 
     int status = 0;

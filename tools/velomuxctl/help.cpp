@@ -51,6 +51,7 @@ void PrintProgramHelp(std::FILE* out) {
                  "  --json                  one JSON object on standard output\n"
                  "  --trace                 the library's frame trace on standard error\n"
                  "                          (as VELOMUX_TRACE=stderr)\n"
+                 "  --version               the version, and nothing else\n"
                  "\n"
                  "Numbers are decimal, or hexadecimal with 0x.\n"
                  "Exit status: 0 success, 1 the head or the line failed, 2 usage error (nothing\n"

@@ -48,6 +48,8 @@ Invocation ParseInvocation(int argc, char** argv) {
         };
         if (arg == "--help" || arg == "-h") {
             invocation.help = true;
+        } else if (arg == "--version") {
+            invocation.version = true;
         } else if (arg == "--json") {
             invocation.json = true;
         } else if (arg == "--trace") {
@@ -73,7 +75,7 @@ Invocation ParseInvocation(int argc, char** argv) {
         }
     }
     if (i == argc) {
-        if (invocation.help) {
+        if (invocation.help || invocation.version) {
             return invocation;
         }
         throw UsageError("no command given");

@@ -22,6 +22,7 @@ struct Invocation {
     bool json = false;
     bool trace = false;
     bool help = false;  // --help: for the program, or for `command` when one is given
+    bool version = false;
     std::string command;
     std::vector<std::string> args;
 };

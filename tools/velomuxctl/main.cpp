@@ -110,6 +110,10 @@ int main(int argc, char** argv) {
     const Command* command = nullptr;
     try {
         invocation = ParseInvocation(argc, argv);
+        if (invocation.version) {
+            std::printf("velomuxctl " ORBANEL_VERSION "\n");
+            return kSuccess;
+        }
         command = invocation.command.empty() ? nullptr : FindCommand(invocation.command);
         if (invocation.help) {
             if (command != nullptr) {

@@ -13,7 +13,7 @@ _velomuxctl() {
 
     local commands="info settings status position pt-position move stop home preset labels speed
         sync ir reset initialize autoreturn autopilot mem commit help"
-    local options="--com --device --lan --json --trace --help"
+    local options="--com --device --lan --json --trace --help --version"
 
     case $prev in
         --com)

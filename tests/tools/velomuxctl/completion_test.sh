@@ -32,6 +32,7 @@ expect "velomuxctl autopilot " "load run save show stop"
 expect "velomuxctl speed tilt " "1 2 3 4"
 expect "velomuxctl position set " "pan tilt"
 expect "velomuxctl --j" "--json"
+expect "velomuxctl --v" "--version"
 expect "velomuxctl sync o" "off on"
 
 # Every command the tool lists, and nothing else.

@@ -118,6 +118,16 @@ TEST_P(Usage, HelpForTheProgramAndEachCommand) {
     EXPECT_TRUE(head.requests().empty());
 }
 
+TEST_P(Usage, VersionIsThePackageVersionAndSendsNothing) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--version"}, {"--json", "--version", "info"}}) {
+        const Finished run = RunTool(args);
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_EQ(run.out, "velomuxctl " ORBANEL_VERSION "\n");
+    }
+    EXPECT_TRUE(head.requests().empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Lines, Usage, ::testing::Values(Line::Serial, Line::Lan), LineName);
 
 }  // namespace
