@@ -2,7 +2,8 @@
 # The Debian packages in build/packages/, unpacked with dpkg-deb into private roots, never
 # installed: each holds what it should and nothing of another, their dependencies come from the
 # binaries, lintian finds no error, the font the panel recommends has every character the panel
-# shows, and the three unpacked together make a tree whose library and panel work.
+# shows, the manual pages and README.md say what the unpacked programs do, and the packages
+# unpacked together make a tree whose library and panel work.
 #
 #   tests/packaging/packages_test.sh BUILD_DIR [PACKAGE_DIR]
 set -euo pipefail
@@ -83,6 +84,50 @@ for package in libvelomux1 orbanel ${expected[velomuxctl]:+velomuxctl}; do
     grep -q dialout <<< "$(field "$package" Description)" || fail "$package does not explain dialout"
 done
 
+# The completion file needs bash-completion, which minimal systems lack.
+if [ -n "${expected[velomuxctl]:-}" ]; then
+    grep -qx bash-completion <<< "$(field velomuxctl Recommends)" \
+        || fail "velomuxctl does not recommend bash-completion"
+fi
+
+# The manual pages against the programs: the options each --help lists are those its page
+# describes, the version they print is the package's, and the pages' headers agree with it.
+upstream=${version%-*}
+run() {  # program [argument...], from the unpacked tree
+    LD_LIBRARY_PATH="$work/all/$lib" "$work/all/usr/bin/$@"
+}
+options() {  # the long options in a text, one a line
+    sed 's/\\-/-/g' | grep -oE -- '--[a-z][a-z-]*[a-z]' | sort -u
+}
+pages=(orbanel orbanel-simulated-head ${expected[velomuxctl]:+velomuxctl})
+for program in "${pages[@]}"; do
+    page=$work/all/usr/share/man/man1/$program.1.gz
+    zcat "$page" | grep -q "^\.TH .* \"December 2026\" \"orbanel $upstream\"" \
+        || fail "the header of $program.1: $(zcat "$page" | grep '^\.TH')"
+    [ "$program" = orbanel ] && continue  # opens a window: its one option is checked below
+    diff -u <({ run "$program" --help; echo --help; } | options) <(zcat "$page" | options) \
+        || fail "the options of $program --help and of its manual page differ"
+done
+[ "$(run orbanel --version)" = "orbanel $upstream" ] || fail "orbanel --version"
+zcat "$work/all/usr/share/man/man1/orbanel.1.gz" | options | grep -qx -- --version \
+    || fail "orbanel.1 does not describe --version"
+if [ -n "${expected[velomuxctl]:-}" ]; then
+    [ "$(run velomuxctl --version)" = "velomuxctl $upstream" ] || fail "velomuxctl --version"
+fi
+run orbanel-simulated-head --fault nonsense 2>&1 | grep -q "^orbanel-simulated-head: --fault" \
+    || fail "orbanel-simulated-head's messages carry another name"
+zcat "$work/all/usr/share/man/man1/orbanel.1.gz" | grep -q VELOMUX_TRACE \
+    || fail "orbanel.1 does not describe VELOMUX_TRACE"
+
+# README.md names every package and every program, page, module and completion they install.
+for package in "${!expected[@]}"; do
+    grep -qF "| \`$package\` |" README.md || fail "README.md's package table lacks $package"
+done
+while read -r file; do
+    grep -qF "$(basename "$file" .gz)" README.md || fail "README.md does not mention ${file#./}"
+done < <(cd "$work/all" && find ./usr/bin ./usr/share/man ./usr/lib/orbanel \
+    ./usr/share/bash-completion ! -type d 2>/dev/null)
+
 # The recommended font has every character the panel's texts use outside ASCII.
 font=$(field orbanel Recommends | sed 's/[ |,].*//')
 [ -n "$font" ] || fail "the panel recommends no font"
@@ -104,7 +149,7 @@ lintian --fail-on error --tag-display-limit 0 "$packages"/*.deb > "$work/lintian
     || { cat "$work/lintian"; fail "lintian"; }
 cat "$work/lintian"
 
-# The three packages unpacked together work as an installed tree.
+# The packages unpacked together work as an installed tree.
 env=(INSTALL_ROOT="$work/all" PREFIX=/usr LIBDIR="lib/$multiarch" BINDIR=bin
     INCLUDEDIR=include DATADIR=share MANDIR=share/man PROGRAM_DIR=lib/orbanel SOURCE_DIR="$PWD")
 env "${env[@]}" tests/install/library_use_test.sh pkg-config cmake > "$work/use.log" 2>&1 \
