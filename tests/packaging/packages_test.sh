@@ -114,8 +114,9 @@ zcat "$work/all/usr/share/man/man1/orbanel.1.gz" | options | grep -qx -- --versi
 if [ -n "${expected[velomuxctl]:-}" ]; then
     [ "$(run velomuxctl --version)" = "velomuxctl $upstream" ] || fail "velomuxctl --version"
 fi
-run orbanel-simulated-head --fault nonsense 2>&1 | grep -q "^orbanel-simulated-head: --fault" \
-    || fail "orbanel-simulated-head's messages carry another name"
+refused=$(run orbanel-simulated-head --fault nonsense 2>&1 || true)
+grep -q "^orbanel-simulated-head: --fault" <<< "$refused" \
+    || fail "orbanel-simulated-head's messages carry another name: $refused"
 zcat "$work/all/usr/share/man/man1/orbanel.1.gz" | grep -q VELOMUX_TRACE \
     || fail "orbanel.1 does not describe VELOMUX_TRACE"
 
