@@ -62,7 +62,9 @@ for size in 16 22 24 32 48 64 128 256; do
 done
 
 # Manual pages, compressed, that man formats without a warning.
-for page in orbanel orbanel-simulated-head; do
+pages=(orbanel orbanel-simulated-head)
+[ -x "$root/$BINDIR/velomuxctl" ] && pages+=(velomuxctl)
+for page in "${pages[@]}"; do
     gz=$root/$MANDIR/man1/$page.1.gz
     [ -f "$gz" ] || fail "no manual page $page"
     warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z \
