@@ -1,7 +1,7 @@
 #include "app/control_names.h"
 
+#include "app/panel_ids.h"
 #include "app/panel_keys.h"
-#include "app/zandor_dlg.h"
 #include "common/control_id.h"
 
 #include <QAbstractButton>

@@ -1,7 +1,7 @@
 #include "app/panel_keys.h"
 
+#include "app/panel_ids.h"
 #include "app/pt_button.h"
-#include "app/zandor_dlg.h"
 #include "common/control_id.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "app/pt_button.h"
 
-#include "app/zandor_dlg.h"
+#include "app/panel_ids.h"
 #include "common/head_call.h"
 
 #include <velomux.h>

@@ -17,13 +17,20 @@
 
 #include <arpa/inet.h>
 
+#include <utility>
+
 namespace {
 
 const QString kSection = QStringLiteral("CONNECTION");
 
 }  // namespace
 
-CSelportDlg::CSelportDlg(QWidget* parent) : QDialog(parent) {
+QString ConnectionChoice::Description() const {
+    return lan ? address : QStringLiteral("COM%1").arg(port);
+}
+
+CSelportDlg::CSelportDlg(QWidget* parent, LinkOpener openLink)
+    : QDialog(parent), m_openLink(std::move(openLink)) {
     setWindowTitle(QStringLiteral("CONNECTION SELECT"));
     setFixedSize(DluX(186), DluY(90));
 
@@ -89,9 +96,20 @@ void CSelportDlg::OnLan() {
 }
 
 void CSelportDlg::OnOK() {
-    if (m_pRs232c->isChecked()) {
-        const int port = m_pPortList->currentIndex() + 1;
-        if (HeadCall(PTZ_DevOpen, port) != PTZ_OK) {
+    ConnectionChoice choice;
+    choice.lan = !m_pRs232c->isChecked();
+    if (!choice.lan) {
+        choice.port = m_pPortList->currentIndex() + 1;
+    } else {
+        const auto fields = m_ipAddress->Fields();
+        choice.address = QStringLiteral("%1.%2.%3.%4")
+                             .arg(fields[0])
+                             .arg(fields[1])
+                             .arg(fields[2])
+                             .arg(fields[3]);
+    }
+    if (!m_openLink(choice)) {
+        if (!choice.lan) {
             int32_t errorClass = 0;
             int32_t errorCode = 0;
             HeadCall(PTZ_GetLastError, &errorClass, &errorCode);
@@ -102,38 +120,23 @@ void CSelportDlg::OnOK() {
                 text += QStringLiteral("\n") + QLatin1String(kPortInUseText);
             }
             ShowMessage(this, text, QStringLiteral("open error"), MsgButtons::Ok, MsgIcon::Warning);
-            return;
-        }
-        const QString file = SettingsFilePath();
-        // One replacement, so that no crash can leave the choice of one line with the port of
-        // the other.
-        if (!WritePrivateProfileStrings(kSection,
-                                        {{QStringLiteral("CONN"), QStringLiteral("0")},
-                                         {QStringLiteral("COMMPORT"), QString::number(port)}},
-                                        file)) {
-            ReportSettingsWriteFailure(this, ProfileWriteError());
-        }
-        m_strConnection = QStringLiteral("COM%1").arg(port);
-    } else {
-        const auto fields = m_ipAddress->Fields();
-        const QString address = QStringLiteral("%1.%2.%3.%4")
-                                    .arg(fields[0])
-                                    .arg(fields[1])
-                                    .arg(fields[2])
-                                    .arg(fields[3]);
-        if (HeadCall(PTZ_LanOpen, address.toLatin1().constData(), PTZ_LAN_PORT) != PTZ_OK) {
+        } else {
             ShowMessage(this, QStringLiteral("Can't connect"), QStringLiteral("connection error"),
                         MsgButtons::Ok, MsgIcon::Warning);
-            return;
         }
-        const QString file = SettingsFilePath();
-        if (!WritePrivateProfileStrings(kSection,
-                                        {{QStringLiteral("CONN"), QStringLiteral("1")},
-                                         {QStringLiteral("IPADDR"), address}},
-                                        file)) {
-            ReportSettingsWriteFailure(this, ProfileWriteError());
-        }
-        m_strConnection = address;
+        return;
     }
+    // One replacement, so that no crash can leave the choice of one line with the port or
+    // address of the other.
+    if (!WritePrivateProfileStrings(
+            kSection,
+            choice.lan ? ProfileEntries{{QStringLiteral("CONN"), QStringLiteral("1")},
+                                        {QStringLiteral("IPADDR"), choice.address}}
+                       : ProfileEntries{{QStringLiteral("CONN"), QStringLiteral("0")},
+                                        {QStringLiteral("COMMPORT"), QString::number(choice.port)}},
+            SettingsFilePath())) {
+        ReportSettingsWriteFailure(this, ProfileWriteError());
+    }
+    m_choice = choice;
     accept();
 }

@@ -1,9 +1,12 @@
-// Connection selection: the operator picks a serial port or the head's LAN address; the dialog
-// opens the link itself and remembers a successful choice in setting.ini.
+// Connection selection: the operator picks a serial port or the head's LAN address. The panel
+// owns the link: the dialog hands each choice to the panel's opener, stays open with a message
+// when it fails, and remembers a choice that opened in setting.ini.
 #pragma once
 
 #include <QDialog>
 #include <QString>
+
+#include <functional>
 
 class QComboBox;
 class QRadioButton;
@@ -21,14 +24,27 @@ enum : int {
     IDC_SELPORT_ADDRESS = 1038,
 };
 
+// The line the operator chose.
+struct ConnectionChoice {
+    bool lan = false;
+    int port = 0;     // the serial port's number; 0 when none is selected
+    QString address;  // the dotted LAN address
+
+    // "COM" and the port number, or the dotted LAN address.
+    QString Description() const;
+};
+
+// Opens the chosen line: true when it is open.
+using LinkOpener = std::function<bool(const ConnectionChoice&)>;
+
 class CSelportDlg : public QDialog {
     Q_OBJECT
 
   public:
-    explicit CSelportDlg(QWidget* parent);
+    CSelportDlg(QWidget* parent, LinkOpener openLink);
 
-    // After OK: "COM" and the port number, or the dotted LAN address.
-    const QString& ConnectionDescription() const { return m_strConnection; }
+    // After OK: the choice, whose line is open.
+    const ConnectionChoice& Choice() const { return m_choice; }
 
   private:
     void OnInitDialog();
@@ -40,5 +56,6 @@ class CSelportDlg : public QDialog {
     QComboBox* m_pPortList = nullptr;
     QRadioButton* m_pLan = nullptr;
     CIpAddressCtrl* m_ipAddress = nullptr;
-    QString m_strConnection;
+    LinkOpener m_openLink;
+    ConnectionChoice m_choice;
 };

@@ -15,13 +15,13 @@
 #include "common/message_box.h"
 #include "common/modal_dialog.h"
 #include "common/param_memory.h"
+#include "common/program_folder.h"
 #include "common/settings_file.h"
 
 #include <velomux.h>
 
 #include <QAction>
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -32,7 +32,6 @@
 
 namespace {
 
-constexpr int kJoystickPollMs = 33;
 constexpr int kSysCommandAbout = 0x10;
 
 // The pad in the order its buttons are set up, with the arrow each shows.
@@ -79,8 +78,9 @@ QPushButton* CZandorDlg::AddButton(int id, const QString& caption, int x, int y,
 }
 
 void CZandorDlg::CreateControls() {
-    AddButton(IDC_CONNECT, QStringLiteral("CONNECT"), 7, 7, 50, 25);
-    AddButton(IDC_DISCONNECT, QStringLiteral("DISCONNECT"), 109, 7, 50, 25)->setEnabled(false);
+    QPushButton* connectButton = AddButton(IDC_CONNECT, QStringLiteral("CONNECT"), 7, 7, 50, 25);
+    QPushButton* disconnect =
+        AddButton(IDC_DISCONNECT, QStringLiteral("DISCONNECT"), 109, 7, 50, 25);
 
     // The preset buttons sit on the marker's pixel grid, so that the four 3-pixel bars frame
     // each of them exactly.
@@ -92,12 +92,16 @@ void CZandorDlg::CreateControls() {
         button->setGeometry(9 + 69 * column + 3, 66 + 44 * row + 3, 60, 37);
         button->setEnabled(false);
         NamePresetButton(button, n, QString());
+        connect(button, &QPushButton::clicked, this, [this, n] { OnPresetButton(n); });
     }
 
-    AddButton(IDC_HOME, QStringLiteral("HOME"), 46, 195, 34, 25)->setEnabled(false);
-    AddButton(IDC_AUTO_PILOT_RUN, QStringLiteral("AUTO\nPILOT"), 124, 166, 35, 25)
-        ->setEnabled(false);
-    AddButton(IDC_RESET, QStringLiteral("RESET"), 124, 224, 35, 25)->setEnabled(false);
+    QPushButton* home = AddButton(IDC_HOME, QStringLiteral("HOME"), 46, 195, 34, 25);
+    QPushButton* autoPilotRun =
+        AddButton(IDC_AUTO_PILOT_RUN, QStringLiteral("AUTO\nPILOT"), 124, 166, 35, 25);
+    QPushButton* reset = AddButton(IDC_RESET, QStringLiteral("RESET"), 124, 224, 35, 25);
+    for (QPushButton* button : {disconnect, home, autoPilotRun, reset}) {
+        button->setEnabled(false);
+    }
 
     m_sliderPanSpeed = new CSpeedSlider(this);
     SetControlId(m_sliderPanSpeed, IDC_PAN_SPEED);
@@ -108,7 +112,6 @@ void CZandorDlg::CreateControls() {
     for (CSpeedSlider* slider : {m_sliderPanSpeed, m_sliderTiltSpeed}) {
         slider->setEnabled(false);
     }
-
     auto addLabel = [this](const QString& text, int x, int y, int width) {
         auto* label = new QLabel(text, this);
         PlaceControl(label, x, y, width, 8);
@@ -129,11 +132,15 @@ void CZandorDlg::CreateControls() {
 
     auto* group = new QGroupBox(QStringLiteral("SETTING"), this);
     PlaceControl(group, 191, 147, 136, 80);
-    AddButton(IDC_PRESET, QStringLiteral("PRESET"), 202, 160, 50, 25)->setEnabled(false);
-    AddButton(IDC_AUTO_PILOT, QStringLiteral("AUTO PILOT"), 266, 160, 50, 25)->setEnabled(false);
-    AddButton(IDC_JOYSTICK, QStringLiteral("JOY STICK"), 202, 190, 50, 25)->setEnabled(false);
-    AddButton(IDC_OTHER, QStringLiteral("OTHER"), 266, 190, 50, 25)->setEnabled(false);
-    AddButton(IDC_EXIT, QStringLiteral("EXIT"), 277, 237, 50, 25);
+    QPushButton* preset = AddButton(IDC_PRESET, QStringLiteral("PRESET"), 202, 160, 50, 25);
+    QPushButton* autoPilot =
+        AddButton(IDC_AUTO_PILOT, QStringLiteral("AUTO PILOT"), 266, 160, 50, 25);
+    QPushButton* joystick = AddButton(IDC_JOYSTICK, QStringLiteral("JOY STICK"), 202, 190, 50, 25);
+    QPushButton* other = AddButton(IDC_OTHER, QStringLiteral("OTHER"), 266, 190, 50, 25);
+    for (QPushButton* button : {preset, autoPilot, joystick, other}) {
+        button->setEnabled(false);
+    }
+    QPushButton* exit = AddButton(IDC_EXIT, QStringLiteral("EXIT"), 277, 237, 50, 25);
 
     m_pLinkStatus = new QLabel(this);
     m_pLinkStatus->setObjectName(QStringLiteral("linkStatus"));
@@ -164,36 +171,22 @@ void CZandorDlg::CreateControls() {
         m_pMarkerBar[i] = bar;
     }
 
-    connect(FindControl<QPushButton>(this, IDC_CONNECT), &QPushButton::clicked, this,
-            &CZandorDlg::OnConnect);
-    connect(FindControl<QPushButton>(this, IDC_DISCONNECT), &QPushButton::clicked, this,
-            &CZandorDlg::OnDisconnect);
-    connect(FindControl<QPushButton>(this, IDC_EXIT), &QPushButton::clicked, this,
-            &QDialog::reject);
+    connect(connectButton, &QPushButton::clicked, this, &CZandorDlg::OnConnect);
+    connect(disconnect, &QPushButton::clicked, this, &CZandorDlg::OnDisconnect);
+    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_sliderPanSpeed, &CSpeedSlider::releasedCapture, this,
             &CZandorDlg::OnPanSpeedReleased);
     connect(m_sliderTiltSpeed, &CSpeedSlider::releasedCapture, this,
             &CZandorDlg::OnTiltSpeedReleased);
-    connect(FindControl<QPushButton>(this, IDC_HOME), &QPushButton::clicked, this,
-            &CZandorDlg::OnHome);
-    for (int n = 1; n <= kPresetCount; ++n) {
-        connect(FindControl<QPushButton>(this, kPresetButtonIds[static_cast<size_t>(n - 1)]),
-                &QPushButton::clicked, this, [this, n] { OnPresetButton(n); });
-    }
-    connect(FindControl<QPushButton>(this, IDC_AUTO_PILOT_RUN), &QPushButton::clicked, this,
-            &CZandorDlg::OnAutoPilotRun);
-    connect(FindControl<QPushButton>(this, IDC_RESET), &QPushButton::clicked, this,
-            &CZandorDlg::OnReset);
+    connect(home, &QPushButton::clicked, this, &CZandorDlg::OnHome);
+    connect(autoPilotRun, &QPushButton::clicked, this, &CZandorDlg::OnAutoPilotRun);
+    connect(reset, &QPushButton::clicked, this, &CZandorDlg::OnReset);
     connect(m_pSynchronize, &QCheckBox::clicked, this, &CZandorDlg::OnSynchronize);
-    connect(FindControl<QPushButton>(this, IDC_PRESET), &QPushButton::clicked, this,
-            &CZandorDlg::OnPreset);
-    connect(FindControl<QPushButton>(this, IDC_AUTO_PILOT), &QPushButton::clicked, this,
-            &CZandorDlg::OnAutoPilot);
-    connect(FindControl<QPushButton>(this, IDC_OTHER), &QPushButton::clicked, this,
-            &CZandorDlg::OnOther);
-    connect(FindControl<QPushButton>(this, IDC_JOYSTICK), &QPushButton::clicked, this,
-            &CZandorDlg::OnJoystick);
-    connect(&m_joyTimer, &QTimer::timeout, this, &CZandorDlg::PollJoystick);
+    connect(preset, &QPushButton::clicked, this, &CZandorDlg::OnPreset);
+    connect(autoPilot, &QPushButton::clicked, this, &CZandorDlg::OnAutoPilot);
+    connect(other, &QPushButton::clicked, this, &CZandorDlg::OnOther);
+    connect(joystick, &QPushButton::clicked, this, &CZandorDlg::OnJoystick);
+    connect(&m_joystick, &CJoystick::commandsDecided, this, &CZandorDlg::SendJoyCommands);
     m_joyStartTimer.setSingleShot(true);
     connect(&m_joyStartTimer, &QTimer::timeout, this, &CZandorDlg::StartJoystick);
 }
@@ -208,7 +201,7 @@ void CZandorDlg::OnInitDialog() {
 
     setWindowIcon(MakeZandorIcon());
     setWindowTitle(QString::fromLatin1(kAppName));
-    m_strAppDir = QCoreApplication::applicationDirPath();
+    m_strAppDir = ProgramFolder();
     EnsureSettingsFolder();
 
     for (size_t i = 0; i < kPad.size(); ++i) {
@@ -237,7 +230,7 @@ void CZandorDlg::paintEvent(QPaintEvent* event) {
     QDialog::paintEvent(event);
     // Once the window has been drawn: the joystick module brings SDL's libraries with it, and
     // the operator need not wait for them to see the panel.
-    if (!m_bJoystickStarted && !m_joyStartTimer.isActive()) {
+    if (!m_joystick.IsStarted() && !m_joyStartTimer.isActive()) {
         m_joyStartTimer.start(0);
     }
 }
@@ -259,7 +252,11 @@ void CZandorDlg::SetControlsEnabled(bool enabled) {
 }
 
 void CZandorDlg::OnConnect() {
-    CSelportDlg selport(this);
+    CSelportDlg selport(this, [](const ConnectionChoice& choice) {
+        const QByteArray address = choice.address.toLatin1();
+        return (choice.lan ? HeadCall(PTZ_LanOpen, address.constData(), PTZ_LAN_PORT)
+                           : HeadCall(PTZ_DevOpen, choice.port)) == PTZ_OK;
+    });
     if (RunModal(selport) != QDialog::Accepted) {
         return;
     }
@@ -274,14 +271,12 @@ void CZandorDlg::OnConnect() {
     m_bConnected = true;
     ReportLinkResult(PTZ_OK);
     setWindowTitle(QString::fromLatin1(kAppName) + QLatin1Char('-') +
-                   selport.ConnectionDescription());
+                   selport.Choice().Description());
     m_nAutoPilotMode = 0;
     StartJoystick();
-    if (m_bJoystick == 1) {
+    if (m_joystick.HasDevice()) {
         FindControlWidget(this, IDC_JOYSTICK)->setEnabled(true);
-        m_joyTranslator.Reset();
-        LoadJoystickAssignments();
-        m_joyTimer.start(kJoystickPollMs);
+        m_joystick.Run();
     }
 }
 
@@ -292,9 +287,7 @@ void CZandorDlg::OnDisconnect() {
     setWindowTitle(QString::fromLatin1(kAppName));
     FindControlWidget(this, IDC_CONNECT)->setEnabled(true);
     m_bConnected = false;
-    if (m_bJoystick == 1) {
-        m_joyTimer.stop();
-    }
+    m_joystick.Halt();
     HidePresetMarker();
     // A notice about a link that is gone would only mislead.
     ReportLinkResult(PTZ_OK);

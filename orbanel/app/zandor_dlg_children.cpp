@@ -5,6 +5,7 @@
 #include "autopilot/ap_dlg.h"
 #include "common/control_id.h"
 #include "common/modal_dialog.h"
+#include "joystick/joystick_dlg.h"
 #include "presets/preset_dlg.h"
 #include "settings/axis_pages.h"
 #include "settings/network_ppg.h"
@@ -75,6 +76,7 @@ void CZandorDlg::OnOtherSheetClosed() {
 void CZandorDlg::OnJoystick() {
     // However the dialog was left, the joystick goes on with what is stored now; its motion
     // states and button latches carry over.
-    RunJoystickDlg();
-    LoadJoystickAssignments();
+    CJoystickDlg dlg(this);
+    RunModal(dlg);
+    m_joystick.LoadAssignment();
 }

@@ -15,6 +15,8 @@ target_sources(orbanel_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/param_memory.h
     ${CMAKE_CURRENT_LIST_DIR}/private_profile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/private_profile.h
+    ${CMAKE_CURRENT_LIST_DIR}/program_folder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/program_folder.h
     ${CMAKE_CURRENT_LIST_DIR}/settings_file.cpp
     ${CMAKE_CURRENT_LIST_DIR}/settings_file.h
     ${CMAKE_CURRENT_LIST_DIR}/wait_cursor.h

@@ -1,11 +1,14 @@
 #include "joystick/joy_device.h"
 
-#include <QCoreApplication>
+#include "common/program_folder.h"
+
 #include <QFile>
 
-#include <dlfcn.h>
+#include <cerrno>
 
-std::unique_ptr<CJoyDevice> g_pJoyDevice;
+#include <dlfcn.h>
+#include <string.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -16,22 +19,11 @@ QString& ModulePath() {
 
 // The module's layer, loaded on the first call; nullptr when it cannot be loaded. The module
 // stays for the life of the process, as the controllers it opened may.
-CJoyLayer* LoadLayer() {
-    static CJoyLayer* const layer = []() -> CJoyLayer* {
-        const QString path = ModulePath().isEmpty()
-                                 ? QCoreApplication::applicationDirPath() + QLatin1Char('/') +
-                                       QLatin1String(kJoystickModuleName)
-                                 : ModulePath();
-        void* module = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-        const auto entry = module != nullptr
-                               ? reinterpret_cast<JoyLayerEntry>(dlsym(module, kJoyLayerEntryName))
-                               : nullptr;
-        if (entry == nullptr) {
-            qWarning("No joystick: %s", dlerror());
-            return nullptr;
-        }
-        return entry();
-    }();
+CJoyLayer* ProcessLayer() {
+    static CJoyLayer* const layer =
+        LoadJoyLayer(ModulePath().isEmpty()
+                         ? ProgramFolder() + QLatin1Char('/') + QLatin1String(kJoystickModuleName)
+                         : ModulePath());
     return layer;
 }
 
@@ -41,17 +33,36 @@ void SetJoystickModulePath(const QString& path) {
     ModulePath() = path;
 }
 
+CJoyLayer* LoadJoyLayer(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (stat(name.constData(), &info) != 0) {
+        qWarning("No joystick: %s: %s", name.constData(), strerror(errno));
+        return nullptr;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        qWarning("No joystick: %s is not a regular file", name.constData());
+        return nullptr;
+    }
+    void* module = dlopen(name.constData(), RTLD_NOW | RTLD_LOCAL);
+    const auto entry = module != nullptr
+                           ? reinterpret_cast<JoyLayerEntry>(dlsym(module, kJoyLayerEntryName))
+                           : nullptr;
+    if (entry == nullptr) {
+        qWarning("No joystick: %s", dlerror());
+        return nullptr;
+    }
+    return entry();
+}
+
 int StartJoystickLayer() {
-    CJoyLayer* layer = LoadLayer();
+    CJoyLayer* layer = ProcessLayer();
     return layer != nullptr ? layer->Start() : -1;
 }
 
-int InitJoystick() {
-    // A panel built again in the same process takes the controller afresh.
-    g_pJoyDevice.reset();
-    if (const int result = StartJoystickLayer(); result < 0) {
-        return result;
+std::unique_ptr<CJoyDevice> OpenFirstJoystick() {
+    if (StartJoystickLayer() < 0) {
+        return nullptr;
     }
-    g_pJoyDevice = LoadLayer()->OpenFirstAttached();
-    return g_pJoyDevice ? 0 : 1;
+    return ProcessLayer()->OpenFirstAttached();
 }

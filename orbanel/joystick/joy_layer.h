@@ -1,11 +1,26 @@
-// What the joystick module gives the panel: the controller layer and the controllers it opens.
-// The module is built against SDL and loaded at run time; the panel sees only these interfaces,
-// so nothing of SDL is linked into the program.
+// What a joystick module gives the panel: the controller layer, the controllers it opens and
+// their readings. A module is built against the platform's joystick interface and loaded at run
+// time; the panel sees only these interfaces, so nothing of that interface is linked into the
+// program.
 #pragma once
 
-#include "joystick/joy_state.h"
-
+#include <array>
+#include <cstdint>
 #include <memory>
+
+// One reading of the game controller, as the poll hands it on.
+inline constexpr int kJoyAxisCount = 3;     // X, Y, Z
+inline constexpr int kJoyButtonCount = 12;  // buttons 1 to 12
+inline constexpr int32_t kJoyAxisMin = 0;
+inline constexpr int32_t kJoyAxisMax = 65535;
+inline constexpr uint8_t kJoyButtonPressed = 0x80;
+
+// Axis positions in 0..65535 with the centre near 32768, and one byte per button with bit 7 set
+// while it is pressed.
+struct JoyState {
+    std::array<int32_t, kJoyAxisCount> axes{};
+    std::array<uint8_t, kJoyButtonCount> rgbButtons{};
+};
 
 class CJoyDevice {
   public:

@@ -1,7 +1,5 @@
 #include "joystick/joy_translator.h"
 
-#include "joystick/joy_functions.h"
-
 #include <velomux.h>
 
 namespace {

@@ -3,12 +3,32 @@
 // and the button latches between ticks; the caller sends the commands and shows their effect.
 #pragma once
 
-#include "joystick/joy_state.h"
+#include "joystick/joy_layer.h"
 
 #include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
+
+// The codes of the joystick assignment: a code is the position of its text in the assignment
+// dialog's list. Axis functions:
+enum : int {
+    kAxisFuncNone = 0,
+    kAxisFuncPanControl = 1,
+    kAxisFuncTiltControl = 2,
+};
+
+// and button functions:
+enum : int {
+    kButtonFuncNone = 0,
+    kButtonFuncPanSpeed1 = 1,
+    kButtonFuncPanSpeed4 = 4,
+    kButtonFuncTiltSpeed1 = 5,
+    kButtonFuncTiltSpeed4 = 8,
+    kButtonFuncHomePosition = 9,
+    kButtonFuncPreset1 = 10,
+    kButtonFuncPreset8 = 17,
+};
 
 // One head command for the caller to send, in the library's terms: axis code (pan 4, tilt 0)
 // and direction value, speed level or preset number in `value`.

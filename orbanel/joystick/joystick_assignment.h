@@ -3,7 +3,7 @@
 // in the assignment dialog's list.
 #pragma once
 
-#include "joystick/joy_functions.h"
+#include "joystick/joy_translator.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,0 +1,7 @@
+#include "common/program_folder.h"
+
+#include <QCoreApplication>
+
+QString ProgramFolder() {
+    return QCoreApplication::applicationDirPath();
+}

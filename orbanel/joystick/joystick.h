@@ -1,0 +1,54 @@
+// The panel's joystick: the controller, its poll every 33 ms while the link is up, the stored
+// assignment and the translation of each reading into head commands. The commands it decides on
+// are emitted for the panel to send; nothing here speaks to the head.
+#pragma once
+
+#include "joystick/joy_translator.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class CJoystick : public QObject {
+    Q_OBJECT
+
+  public:
+    static constexpr int kPollMs = 33;
+
+    explicit CJoystick(QObject* parent = nullptr);
+    ~CJoystick() override;
+
+    // Takes the first attached controller, the first time only: this loads the joystick module,
+    // so the panel calls it once its window is up (or at CONNECT, should that come sooner).
+    void Start();
+    bool IsStarted() const { return m_bStarted; }
+    // Whether a controller was taken at the start.
+    bool HasDevice() const { return m_pDevice != nullptr; }
+
+    // The link is up: a fresh translator, the stored assignment, and the poll running. Does
+    // nothing without a controller.
+    void Run();
+    // The link is gone: the poll stops.
+    void Halt();
+    // Takes the stored assignment over, as after the JOY STICK dialog.
+    void LoadAssignment();
+
+    QTimer& PollTimer() { return m_pollTimer; }
+
+  signals:
+    // The commands one poll decided on, in the order they are to be sent.
+    void commandsDecided(const std::vector<JoyCommand>& commands);
+
+  private:
+    void Poll();
+
+    bool m_bStarted = false;
+    std::unique_ptr<CJoyDevice> m_pDevice;
+    QTimer m_pollTimer;
+    CJoyTranslator m_translator;  // motion states and button latches between ticks
+    std::array<int, kJoyAxisCount> m_nAxisFunc{};
+    std::array<int, kJoyButtonCount> m_nButtonFunc{};
+};
