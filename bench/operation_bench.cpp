@@ -18,28 +18,22 @@
 #include <memory>
 
 #include "app/zandor_dlg.h"
+#include "autopilot/ap_dlg.h"
 #include "common/control_id.h"
 #include "joystick/joy_device.h"
 #include "operation_frames.h"
 #include "panel_rig.h"
+#include "presets/preset_reg_dlg.h"
 #include "raw_replay.h"
+#include "settings/sysinfo_ppg.h"
 
 namespace {
 
-// Control identifiers, as the dialogs' templates give them.
+// The framework's OK command, which no dialog header names.
 constexpr int kOk = 1;
-constexpr int kExit = 2;
-constexpr int kPresetDialogButton = 1023;
-constexpr int kAutoPilotButton = 1024;
-constexpr int kOtherButton = 1034;
-constexpr int kApLoad = 1028;
-constexpr int kApSet = 1029;
-constexpr int kPresetLabel = 1064;
-constexpr int kSysinfoMainVersion = 1048;
 constexpr int kSheetPages = 4;
 
 constexpr int kPreset = 6;
-constexpr int kPresetButton = 1007;     // the panel's button of preset 6
 constexpr int kPresetSetButton = 1036;  // SET of preset 6 in the PRESET dialog
 const QString kLabel = QStringLiteral("CAMERA 6");
 
@@ -171,7 +165,7 @@ void BM_OtherSetting(benchmark::State& state, Line line) {
     if (!ReadyAndConnected(state, rig, tally)) {
         return;
     }
-    QAbstractButton* other = Button(&rig.panel(), kOtherButton);
+    QAbstractButton* other = Button(&rig.panel(), IDC_OTHER);
     const Exchanges expected = OtherSettingExchanges();
     for (auto _ : state) {
         rig.head().clearRequests();
@@ -194,7 +188,8 @@ void BM_OtherSetting(benchmark::State& state, Line line) {
         }
         // Identifiers repeat across pages: the version is looked for on its own page.
         auto* pages = sheet->findChild<QTabWidget*>();
-        auto* version = FindControl<QLabel>(pages->widget(kSheetPages - 1), kSysinfoMainVersion);
+        auto* version =
+            FindControl<QLabel>(pages->widget(kSheetPages - 1), IDC_SYSINFO_MAIN_VERSION);
         if (version == nullptr || version->text() == QStringLiteral("##.##.####") ||
             !rig.TakeMessages().isEmpty()) {
             Fail(state, "the SYSTEM INFO page did not show the head's versions");
@@ -217,12 +212,12 @@ void InAutoPilot(benchmark::State& state, PanelRig& rig, bool loaded, Loop loop)
     rig.OnModal([&](QDialog& editor) {
         opened = true;
         if (loaded) {
-            Click(Button(&editor, kApLoad));
+            Click(Button(&editor, IDC_AP_LOAD));
         }
         loop(editor);
         return static_cast<int>(QDialog::Rejected);
     });
-    Click(Button(&rig.panel(), kAutoPilotButton));
+    Click(Button(&rig.panel(), IDC_AUTO_PILOT));
     if (!opened) {
         state.SkipWithError("the AUTO PILOT dialog did not open");
     }
@@ -236,14 +231,14 @@ void BM_AutoPilotLoad(benchmark::State& state, Line line) {
     }
     const Exchanges expected = AutoPilotLoadExchanges();
     InAutoPilot(state, rig, false, [&](QDialog& editor) {
-        QAbstractButton* load = Button(&editor, kApLoad);
+        QAbstractButton* load = Button(&editor, IDC_AP_LOAD);
         for (auto _ : state) {
             rig.head().clearRequests();
             Settle();
             Stopwatch watch;
             Click(load, watch);
             watch.Stop();
-            if (!Button(&editor, kApSet)->isEnabled() || !rig.TakeMessages().isEmpty()) {
+            if (!Button(&editor, IDC_AP_SET)->isEnabled() || !rig.TakeMessages().isEmpty()) {
                 Fail(state, "LOAD did not fill the grid");
                 break;
             }
@@ -265,7 +260,7 @@ void BM_AutoPilotSet(benchmark::State& state, Line line) {
     const QStringList messages{QStringLiteral("SET AUTO PILOT. ARE YOU OK?"),
                                QStringLiteral("SET AUTO PILOT COMPLETE.")};
     InAutoPilot(state, rig, true, [&](QDialog& editor) {
-        QAbstractButton* set = Button(&editor, kApSet);
+        QAbstractButton* set = Button(&editor, IDC_AP_SET);
         for (auto _ : state) {
             rig.head().clearRequests();
             rig.TakeMessages();
@@ -292,7 +287,7 @@ void BM_PresetSet(benchmark::State& state, Line line) {
     if (!ReadyAndConnected(state, rig, tally)) {
         return;
     }
-    Click(Button(&rig.panel(), kPresetDialogButton));
+    Click(Button(&rig.panel(), IDC_PRESET));
     QAbstractButton* set = Button(PanelRig::Window(QStringLiteral("PRESET")), kPresetSetButton);
     if (set == nullptr) {
         state.SkipWithError("the PRESET dialog did not open");
@@ -307,7 +302,7 @@ void BM_PresetSet(benchmark::State& state, Line line) {
         rig.TakeMessages();
         Stopwatch watch;
         rig.OnModal([&watch](QDialog& dialog) {
-            FindControl<QLineEdit>(&dialog, kPresetLabel)->setText(kLabel);
+            FindControl<QLineEdit>(&dialog, IDC_PRESET_LABEL)->setText(kLabel);
             Click(Button(&dialog, kOk), watch);
             return dialog.result();
         });
@@ -322,7 +317,7 @@ void BM_PresetSet(benchmark::State& state, Line line) {
             break;
         }
     }
-    Click(Button(PanelRig::Window(QStringLiteral("PRESET")), kExit));
+    Click(Button(PanelRig::Window(QStringLiteral("PRESET")), IDC_EXIT));
     tally.Report(state);
 }
 
@@ -332,7 +327,7 @@ void BM_PresetButton(benchmark::State& state, Line line) {
     if (!ReadyAndConnected(state, rig, tally)) {
         return;
     }
-    QAbstractButton* preset = Button(&rig.panel(), kPresetButton);
+    QAbstractButton* preset = Button(&rig.panel(), kPresetButtonIds[kPreset - 1]);
     const Exchanges expected = PresetButtonExchanges(kPreset);
     for (auto _ : state) {
         rig.head().clearRequests();

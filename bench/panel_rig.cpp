@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int kConnect = 1000;
-constexpr int kDisconnect = 1001;
 constexpr int kOk = 1;
 constexpr uint16_t kHeadPort = 2000;
 // Other programs on this machine may hold the head's port for a while.
@@ -128,19 +126,19 @@ bool PanelRig::Connect(Stopwatch& watch) {
         Click(button, watch);
         return dialog.result();
     });
-    QAbstractButton* connect = Button(m_pPanel.get(), kConnect);
+    QAbstractButton* connect = Button(m_pPanel.get(), IDC_CONNECT);
     if (connect == nullptr || !connect->isEnabled()) {
         return false;
     }
     Settle();
     Click(connect);
     watch.Stop();
-    QAbstractButton* disconnect = Button(m_pPanel.get(), kDisconnect);
+    QAbstractButton* disconnect = Button(m_pPanel.get(), IDC_DISCONNECT);
     return disconnect != nullptr && disconnect->isEnabled();
 }
 
 void PanelRig::Disconnect() {
-    if (QAbstractButton* disconnect = Button(m_pPanel.get(), kDisconnect)) {
+    if (QAbstractButton* disconnect = Button(m_pPanel.get(), IDC_DISCONNECT)) {
         Click(disconnect);
     }
 }

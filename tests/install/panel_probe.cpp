@@ -17,6 +17,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "app/panel_ids.h"
+#include "app/selport_dlg.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -24,11 +27,7 @@
 
 namespace {
 
-// Identifiers of the panel's dialog templates.
-constexpr int kConnect = 1000;
-constexpr int kOther = 1034;
-constexpr int kSelportRs232c = 1036;
-constexpr int kSelportPort = 1025;
+// The framework's OK command, which no dialog header names.
 constexpr int kOk = 1;
 
 void report(const std::string& line) {
@@ -108,21 +107,21 @@ class Probe : public QObject {
         }
         switch (m_step) {
             case 0:
-                if (auto* connectButton = control<QAbstractButton>(kConnect)) {
+                if (auto* connectButton = control<QAbstractButton>(IDC_CONNECT)) {
                     clickLater(connectButton);
                     ++m_step;
                 }
                 break;
             case 1:
-                if (auto* serial = control<QAbstractButton>(kSelportRs232c)) {
+                if (auto* serial = control<QAbstractButton>(IDC_SELPORT_RS232C)) {
                     serial->click();
-                    control<QComboBox>(kSelportPort)->setCurrentIndex(0);
+                    control<QComboBox>(IDC_SELPORT_PORT)->setCurrentIndex(0);
                     clickLater(control<QAbstractButton>(kOk));
                     ++m_step;
                 }
                 break;
             case 2:
-                if (auto* other = control<QAbstractButton>(kOther)) {
+                if (auto* other = control<QAbstractButton>(IDC_OTHER)) {
                     clickLater(other);
                     ++m_step;
                 }

@@ -15,51 +15,41 @@ using std::chrono::milliseconds;
 struct FaultCase {
     const char* name;
     Fault fault;
-    int32_t result;
-    LastError error;  // ignored when the call succeeds
-    size_t writes;    // request frames the head received
+    FaultOutcome outcome;
 };
 
 void ExpectOutcome(headsim::Head& head, const FaultCase& c) {
     head.clearRequests();
     head.injectFault(c.fault);
-    int32_t level = 99;
-    EXPECT_EQ(PTZ_GetMotorSpeed(4, &level), c.result) << c.name;
-    if (c.result == 0) {
-        EXPECT_EQ(level, 1) << c.name;
-    } else {
-        EXPECT_EQ(level, 99) << c.name << ": a failed call must leave its output alone";
-        EXPECT_EQ(ReadLastError(), c.error) << c.name;
-    }
-    EXPECT_EQ(head.requests().size(), c.writes) << c.name;
+    velomux_test::ExpectOutcome(c.name, c.outcome, [&] { return head.requests().size(); });
 }
 
 const FaultCase kSerialCases[] = {
-    {"three refusals, then accepted", {FaultKind::Refuse, 3}, 0, {}, 4},
-    {"four refusals", {FaultKind::Refuse, 4}, 1, {1, 1005}, 4},
-    {"silent head", {FaultKind::Silent}, 1, {1, 1004}, 1},
-    {"acceptance byte 0x06", {FaultKind::BadAccept, 1, 0x06}, 1, {1, 1006}, 1},
-    {"response one byte short", {FaultKind::Short}, 1, {1, 1004}, 1},
-    {"byte 1 not 0x40", {FaultKind::BadMark, 1, 0x41}, 1, {0, 1100}, 1},
-    {"wrong echo", {FaultKind::WrongEcho}, 1, {0, 1101}, 1},
-    {"status byte 1", {FaultKind::BadStatus, 1, 1}, 1, {0, 1102}, 1},
-    {"wrong checksum", {FaultKind::BadChecksum}, 1, {0, 1103}, 1},
-    {"response in pieces", {FaultKind::Split, 1, 2, 0, milliseconds(20)}, 0, {}, 1},
-    {"response late but in time", {FaultKind::Delay, 1, 0, 0, milliseconds(100)}, 0, {}, 1},
-    {"unused bytes hold noise", {FaultKind::Noise}, 0, {}, 1},
+    {"three refusals, then accepted", {FaultKind::Refuse, 3}, {0, {}, 4}},
+    {"four refusals", {FaultKind::Refuse, 4}, {1, {1, 1005}, 4}},
+    {"silent head", {FaultKind::Silent}, {1, {1, 1004}, 1}},
+    {"acceptance byte 0x06", {FaultKind::BadAccept, 1, 0x06}, {1, {1, 1006}, 1}},
+    {"response one byte short", {FaultKind::Short}, {1, {1, 1004}, 1}},
+    {"byte 1 not 0x40", {FaultKind::BadMark, 1, 0x41}, {1, {0, 1100}, 1}},
+    {"wrong echo", {FaultKind::WrongEcho}, {1, {0, 1101}, 1}},
+    {"status byte 1", {FaultKind::BadStatus, 1, 1}, {1, {0, 1102}, 1}},
+    {"wrong checksum", {FaultKind::BadChecksum}, {1, {0, 1103}, 1}},
+    {"response in pieces", {FaultKind::Split, 1, 2, 0, milliseconds(20)}, {0, {}, 1}},
+    {"response late but in time", {FaultKind::Delay, 1, 0, 0, milliseconds(100)}, {0, {}, 1}},
+    {"unused bytes hold noise", {FaultKind::Noise}, {0, {}, 1}},
 };
 
 const FaultCase kLanCases[] = {
-    {"silent head", {FaultKind::Silent}, 1, {1, 1004}, 1},
-    {"response one byte short", {FaultKind::Short}, 1, {1, 1004}, 1},
-    {"byte 1 not 0x40", {FaultKind::BadMark, 1, 0x41}, 1, {0, 1100}, 1},
-    {"wrong echo", {FaultKind::WrongEcho}, 1, {0, 1101}, 1},
-    {"status byte 1", {FaultKind::BadStatus, 1, 1}, 1, {0, 1102}, 1},
-    {"wrong checksum", {FaultKind::BadChecksum}, 1, {0, 1103}, 1},
-    {"response in pieces", {FaultKind::Split, 1, 1, 0, milliseconds(10)}, 0, {}, 1},
-    {"more than 256 bytes", {FaultKind::Oversize, 1, 0, 300}, 0, {}, 1},
-    {"unused bytes hold noise", {FaultKind::Noise}, 0, {}, 1},
-    {"connection closed", {FaultKind::Close}, 1, {1, 1002}, 1},
+    {"silent head", {FaultKind::Silent}, {1, {1, 1004}, 1}},
+    {"response one byte short", {FaultKind::Short}, {1, {1, 1004}, 1}},
+    {"byte 1 not 0x40", {FaultKind::BadMark, 1, 0x41}, {1, {0, 1100}, 1}},
+    {"wrong echo", {FaultKind::WrongEcho}, {1, {0, 1101}, 1}},
+    {"status byte 1", {FaultKind::BadStatus, 1, 1}, {1, {0, 1102}, 1}},
+    {"wrong checksum", {FaultKind::BadChecksum}, {1, {0, 1103}, 1}},
+    {"response in pieces", {FaultKind::Split, 1, 1, 0, milliseconds(10)}, {0, {}, 1}},
+    {"more than 256 bytes", {FaultKind::Oversize, 1, 0, 300}, {0, {}, 1}},
+    {"unused bytes hold noise", {FaultKind::Noise}, {0, {}, 1}},
+    {"connection closed", {FaultKind::Close}, {1, {1, 1002}, 1}},
 };
 
 TEST(SerialFaults, EachFaultGivesItsResultAndError) {

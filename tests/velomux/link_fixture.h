@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "fault_outcome.h"
 #include "headsim.h"
 #include "velomux.h"
 #include "velomux_testing.h"
@@ -16,22 +17,6 @@ enum class Line { Serial, Lan };
 
 inline std::string LineName(const ::testing::TestParamInfo<Line>& info) {
     return info.param == Line::Serial ? "Serial" : "Lan";
-}
-
-struct LastError {
-    int32_t errorClass = -1;
-    int32_t code = -1;
-    bool operator==(const LastError&) const = default;
-};
-
-inline LastError ReadLastError() {
-    LastError e;
-    PTZ_GetLastError(&e.errorClass, &e.code);
-    return e;
-}
-
-inline void PrintTo(const LastError& e, std::ostream* os) {
-    *os << "{class " << e.errorClass << ", code " << e.code << "}";
 }
 
 constexpr int kComPort = 7;

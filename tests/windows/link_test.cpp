@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "fault_outcome.h"
 #include "remote_head.h"
 #include "velomux.h"
 #include "velomux_testing.h"
@@ -23,21 +24,9 @@ constexpr int kLimitMs = 500;
 
 enum class Line { Serial, Lan };
 
-struct LastError {
-    int32_t errorClass = -1;
-    int32_t code = -1;
-    bool operator==(const LastError&) const = default;
-};
-
-LastError ReadLastError() {
-    LastError e;
-    PTZ_GetLastError(&e.errorClass, &e.code);
-    return e;
-}
-
-void PrintTo(const LastError& e, std::ostream* os) {
-    *os << "{class " << e.errorClass << ", code " << e.code << "}";
-}
+using velomux_test::FaultOutcome;
+using velomux_test::LastError;
+using velomux_test::ReadLastError;
 
 std::string LastErrorText() {
     return ::testing::PrintToString(ReadLastError());
@@ -125,36 +114,26 @@ INSTANTIATE_TEST_SUITE_P(BothLines, LinkTest, ::testing::Values(Line::Serial, Li
 
 struct FaultCase {
     const char* fault;  // as the head's control channel takes it
-    int32_t result;
-    LastError error;  // ignored when the call succeeds
-    size_t writes;    // request frames the head received
+    FaultOutcome outcome;
 };
 
 void ExpectOutcome(RemoteHead& head, const FaultCase& c) {
     ASSERT_TRUE(head.Clear());
     ASSERT_TRUE(head.Fault(c.fault)) << c.fault;
-    int32_t level = 99;
-    EXPECT_EQ(PTZ_GetMotorSpeed(4, &level), c.result) << c.fault;
-    if (c.result == 0) {
-        EXPECT_EQ(level, 1) << c.fault;
-    } else {
-        EXPECT_EQ(level, 99) << c.fault << ": a failed call must leave its output alone";
-        EXPECT_EQ(ReadLastError(), c.error) << c.fault;
-    }
-    EXPECT_EQ(head.Requests().size(), c.writes) << c.fault;
+    velomux_test::ExpectOutcome(c.fault, c.outcome, [&] { return head.Requests().size(); });
 }
 
 const FaultCase kSerialCases[] = {
-    {"refuse 3", 0, {}, 4},
-    {"refuse 4", 1, {1, PTZ_ERR_REFUSED}, 4},
-    {"silent", 1, {1, PTZ_ERR_TIMEOUT}, 1},
-    {"bad-accept 1 6", 1, {1, PTZ_ERR_BAD_ACCEPT}, 1},
-    {"short", 1, {1, PTZ_ERR_TIMEOUT}, 1},
-    {"bad-mark 1 65", 1, {0, PTZ_ERR_BAD_MARK}, 1},
-    {"wrong-echo", 1, {0, PTZ_ERR_BAD_ECHO}, 1},
-    {"bad-status 1 1", 1, {0, PTZ_ERR_BAD_STATUS}, 1},
-    {"bad-checksum", 1, {0, PTZ_ERR_BAD_CHECKSUM}, 1},
-    {"split 1 2 0 20", 0, {}, 1},
+    {"refuse 3", {0, {}, 4}},
+    {"refuse 4", {1, {1, PTZ_ERR_REFUSED}, 4}},
+    {"silent", {1, {1, PTZ_ERR_TIMEOUT}, 1}},
+    {"bad-accept 1 6", {1, {1, PTZ_ERR_BAD_ACCEPT}, 1}},
+    {"short", {1, {1, PTZ_ERR_TIMEOUT}, 1}},
+    {"bad-mark 1 65", {1, {0, PTZ_ERR_BAD_MARK}, 1}},
+    {"wrong-echo", {1, {0, PTZ_ERR_BAD_ECHO}, 1}},
+    {"bad-status 1 1", {1, {0, PTZ_ERR_BAD_STATUS}, 1}},
+    {"bad-checksum", {1, {0, PTZ_ERR_BAD_CHECKSUM}, 1}},
+    {"split 1 2 0 20", {0, {}, 1}},
 };
 
 TEST(SerialFaults, EachFaultGivesItsResultAndErrorAndTheLineRecovers) {
@@ -168,12 +147,12 @@ TEST(SerialFaults, EachFaultGivesItsResultAndErrorAndTheLineRecovers) {
 }
 
 const FaultCase kLanCases[] = {
-    {"split 1 1 0 10", 0, {}, 1},
-    {"oversize 1 0 300", 0, {}, 1},
-    {"silent", 1, {1, PTZ_ERR_TIMEOUT}, 1},
-    {"short", 1, {1, PTZ_ERR_TIMEOUT}, 1},
-    {"bad-checksum", 1, {0, PTZ_ERR_BAD_CHECKSUM}, 1},
-    {"close", 1, {1, PTZ_ERR_SYSCALL}, 1},
+    {"split 1 1 0 10", {0, {}, 1}},
+    {"oversize 1 0 300", {0, {}, 1}},
+    {"silent", {1, {1, PTZ_ERR_TIMEOUT}, 1}},
+    {"short", {1, {1, PTZ_ERR_TIMEOUT}, 1}},
+    {"bad-checksum", {1, {0, PTZ_ERR_BAD_CHECKSUM}, 1}},
+    {"close", {1, {1, PTZ_ERR_SYSCALL}, 1}},
 };
 
 TEST(LanFaults, EachFaultGivesItsResultAndError) {
@@ -181,7 +160,7 @@ TEST(LanFaults, EachFaultGivesItsResultAndError) {
         HeadConnection connection;  // a closed connection stays closed: each case gets its own
         ASSERT_EQ(connection.Open(Line::Lan), 0) << LastErrorText();
         ExpectOutcome(connection.head(), c);
-        if (c.result == 0) {
+        if (c.outcome.result == 0) {
             // Pieces gathered, or the surplus thrown away before the next request.
             int32_t position = -1;
             EXPECT_EQ(PTZ_GetMotorPos(4, &position), 0) << "after " << c.fault;

@@ -23,7 +23,7 @@ const QStringList kButtonTexts{
 // The fifteen boxes in storage order: X, Y, Z, buttons 1 to 12.
 std::vector<QComboBox*> Boxes(QDialog& dialog) {
     std::vector<QComboBox*> boxes;
-    for (int id = 1065; id <= 1079; ++id) {
+    for (int id = IDC_JOY_X_AXIS; id < IDC_JOY_X_AXIS + kJoyAssignmentCount; ++id) {
         boxes.push_back(FindControl<QComboBox>(&dialog, id));
         EXPECT_NE(boxes.back(), nullptr) << "box " << id;
     }

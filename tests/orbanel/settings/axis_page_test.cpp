@@ -3,6 +3,7 @@
 #include "sheet_fixture.h"
 
 #include "settings/axis_pages.h"
+#include "settings/axis_ppg.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -26,24 +27,13 @@ struct AxisIds {
 constexpr AxisIds kPan{kPanTab, 0x0127, 0x012E, 1046, 1047, 0x0300, 0x0310, 0x0320};
 constexpr AxisIds kTilt{kTiltTab, 0x0525, 0x052B, 1047, 1048, 0x0680, 0x0690, 0x06A0};
 
-constexpr int kEncoderOn = 1043;
-constexpr int kEncoderOff = 1044;
-constexpr int kRange = 1045;
-constexpr int kLowerEnd = 1046;
-constexpr int kEncoderSet = 1029;
-constexpr int kRangeSet = 1030;
-constexpr int kTorqueUpSet = 1031;
-constexpr int kFirstSpeedList = 1054;
-constexpr int kSpeedSet = 1058;
-constexpr int kSpeedInitialize = 1059;
-
 }  // namespace
 
 class AxisPageTest : public SheetTest {
   protected:
     // The entry selected in the list of speed level `level` (1..4), e.g. "SPEED 20".
     QString selectedSpeed(int tab, int level) {
-        return pageControl<QComboBox>(tab, kFirstSpeedList + level - 1)->currentText();
+        return pageControl<QComboBox>(tab, IDC_AXIS_SPEED_LEVEL1 + level - 1)->currentText();
     }
     std::array<QString, 4> selectedSpeeds(int tab) {
         return {selectedSpeed(tab, 1), selectedSpeed(tab, 2), selectedSpeed(tab, 3),
@@ -82,10 +72,10 @@ TEST_F(AxisPageTest, RangeSetConvertsDegreesAndRefusesWhatIsOutOfLimit) {
     showPage(kTiltTab);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "tab " << c.tab << " input '" << c.typed << "'");
-        type(c.tab, kRange, QString::fromLatin1(c.typed));
+        type(c.tab, IDC_AXIS_RANGE, QString::fromLatin1(c.typed));
         head.clearRequests();
         const int committed = head.commitCount();
-        press(c.tab, kRangeSet);
+        press(c.tab, IDC_AXIS_RANGE_SET);
         EXPECT_EQ(memWrites(), c.writes);
         EXPECT_EQ(commits(), c.writes.empty() ? 0 : 1);
         EXPECT_EQ(head.commitCount(), committed + commits());
@@ -101,8 +91,8 @@ TEST_F(AxisPageTest, RangeSetConvertsDegreesAndRefusesWhatIsOutOfLimit) {
 TEST_F(AxisPageTest, RangeFieldTakesDigitsOnly) {
     openSheet();
     showPage(kPanTab);
-    type(kPanTab, kRange, QStringLiteral("-1a7.0 "));
-    EXPECT_EQ(pageControl<QLineEdit>(kPanTab, kRange)->text(), "170");
+    type(kPanTab, IDC_AXIS_RANGE, QStringLiteral("-1a7.0 "));
+    EXPECT_EQ(pageControl<QLineEdit>(kPanTab, IDC_AXIS_RANGE)->text(), "170");
 }
 
 TEST_F(AxisPageTest, StoredRangeIsShownInDegrees) {
@@ -127,15 +117,15 @@ TEST_F(AxisPageTest, StoredRangeIsShownInDegrees) {
         SCOPED_TRACE(c.shown);
         head.setMemory(c.address, c.stored);
         reopenAt(c.tab);
-        EXPECT_EQ(pageControl<QLineEdit>(c.tab, kRange)->text(), c.shown);
+        EXPECT_EQ(pageControl<QLineEdit>(c.tab, IDC_AXIS_RANGE)->text(), c.shown);
     }
 
     // The TILT page's fixed lower end; an upper limit shown there goes back unchanged.
-    auto* lowerEnd = pageControl<QLineEdit>(kTiltTab, kLowerEnd);
+    auto* lowerEnd = pageControl<QLineEdit>(kTiltTab, IDC_AXIS_RANGE_LOWER_END);
     EXPECT_EQ(lowerEnd->text(), "-5");
     EXPECT_FALSE(lowerEnd->isEnabled());
     head.clearRequests();
-    press(kTiltTab, kRangeSet);
+    press(kTiltTab, IDC_AXIS_RANGE_SET);
     EXPECT_EQ(memWrites(), (std::vector<MemWriteRequest>{{0x0526, {0x00, 0x00}}}));
     EXPECT_EQ(messages().back().text, "SET TILT LIMIT.");
 }
@@ -152,8 +142,8 @@ TEST_F(AxisPageTest, SwitchesShowOnlyOneAsOnAndSetWritesZeroOrOne) {
             head.setMemory(axis.torqueUp, {static_cast<uint8_t>(torqueUp)});
             click(IDC_OTHER);
             showPage(axis.tab);
-            auto* encoderOn = pageControl<QRadioButton>(axis.tab, kEncoderOn);
-            auto* encoderOff = pageControl<QRadioButton>(axis.tab, kEncoderOff);
+            auto* encoderOn = pageControl<QRadioButton>(axis.tab, IDC_AXIS_ENCODER_ON);
+            auto* encoderOff = pageControl<QRadioButton>(axis.tab, IDC_AXIS_ENCODER_OFF);
             auto* torqueUpOn = pageControl<QRadioButton>(axis.tab, axis.torqueUpOn);
             auto* torqueUpOff = pageControl<QRadioButton>(axis.tab, axis.torqueUpOff);
             EXPECT_EQ(encoderOn->isChecked(), encoder == 1);
@@ -166,9 +156,9 @@ TEST_F(AxisPageTest, SwitchesShowOnlyOneAsOnAndSetWritesZeroOrOne) {
             head.clearRequests();
             const size_t shown = messages().size();
             QTest::mouseClick(encoder == 1 ? encoderOff : encoderOn, Qt::LeftButton);
-            press(axis.tab, kEncoderSet);
+            press(axis.tab, IDC_AXIS_ENCODER_SET);
             (torqueUp == 1 ? torqueUpOff : torqueUpOn)->setChecked(true);
-            press(axis.tab, kTorqueUpSet);
+            press(axis.tab, IDC_AXIS_TORQUE_UP_SET);
             const uint8_t encoderSent = encoder == 1 ? 0 : 1;
             const uint8_t torqueUpSent = torqueUp == 1 ? 0 : 1;
             EXPECT_EQ(memWrites(), (std::vector<MemWriteRequest>{{axis.encoder, {encoderSent}},
@@ -207,7 +197,7 @@ TEST_F(AxisPageTest, WithoutRimsoEveryProfileIsTheDefaultAndTheLastMatchWins) {
             EXPECT_EQ(profile.mod, c.defaults.mod);
             EXPECT_EQ(profile.cur, c.defaults.cur);
         }
-        auto* list = pageControl<QComboBox>(c.axis.tab, kFirstSpeedList);
+        auto* list = pageControl<QComboBox>(c.axis.tab, IDC_AXIS_SPEED_LEVEL1);
         ASSERT_EQ(list->count(), 20);
         EXPECT_EQ(list->itemText(0), "SPEED 1");
         EXPECT_EQ(list->itemText(19), "SPEED 20");
@@ -239,11 +229,11 @@ TEST_F(AxisPageTest, SpeedSetWritesTheSelectedProfilesLowBytes) {
 
     const std::array<int, 4> chosen{3, 2, 20, 1};  // SPEED n for levels 1 to 4
     for (int level = 1; level <= 4; ++level) {
-        pageControl<QComboBox>(kPanTab, kFirstSpeedList + level - 1)
+        pageControl<QComboBox>(kPanTab, IDC_AXIS_SPEED_LEVEL1 + level - 1)
             ->setCurrentIndex(chosen[static_cast<size_t>(level - 1)] - 1);
     }
     head.clearRequests();
-    press(kPanTab, kSpeedSet);
+    press(kPanTab, IDC_AXIS_SPEED_SET);
     EXPECT_EQ(memWrites(),
               (std::vector<MemWriteRequest>{
                   {0x0300, {3, 2, 20, 1}}, {0x0310, {9, 8, 3, 7}}, {0x0320, {44, 255, 255, 200}}}));
@@ -289,7 +279,7 @@ TEST_F(AxisPageTest, InitializeWritesTheFactorySpeedsAndSelectsTheShippedProfile
                   (std::array<QString, 4>{"SPEED 1", "SPEED 1", "SPEED 1", "SPEED 1"}));
         head.clearRequests();
         const size_t shown = messages().size();
-        press(c.axis.tab, kSpeedInitialize);
+        press(c.axis.tab, IDC_AXIS_SPEED_INITIALIZE);
         EXPECT_EQ(memWrites(), c.writes);
         EXPECT_EQ(commits(), 1);
         EXPECT_EQ(messageTexts(shown), std::vector<QString>{c.message});
@@ -313,18 +303,18 @@ TEST_F(AxisPageTest, AFailedCallStopsTheOperationAndIsReportedInsteadOfTheConfir
         int commitsSent;
     };
     const std::vector<Case> cases{
-        {"range, first limit", kPanTab, kRangeSet, 1, 1, 0},
-        {"range, second limit", kPanTab, kRangeSet, 2, 2, 0},
-        {"range, commit", kPanTab, kRangeSet, 3, 2, 1},
-        {"speed, MOD row", kTiltTab, kSpeedSet, 2, 2, 0},
-        {"initialize, commit", kPanTab, kSpeedInitialize, 4, 3, 1},
-        {"encoder, write", kTiltTab, kEncoderSet, 1, 1, 0},
-        {"torque up, commit", kPanTab, kTorqueUpSet, 2, 1, 1},
+        {"range, first limit", kPanTab, IDC_AXIS_RANGE_SET, 1, 1, 0},
+        {"range, second limit", kPanTab, IDC_AXIS_RANGE_SET, 2, 2, 0},
+        {"range, commit", kPanTab, IDC_AXIS_RANGE_SET, 3, 2, 1},
+        {"speed, MOD row", kTiltTab, IDC_AXIS_SPEED_SET, 2, 2, 0},
+        {"initialize, commit", kPanTab, IDC_AXIS_SPEED_INITIALIZE, 4, 3, 1},
+        {"encoder, write", kTiltTab, IDC_AXIS_ENCODER_SET, 1, 1, 0},
+        {"torque up, commit", kPanTab, IDC_AXIS_TORQUE_UP_SET, 2, 1, 1},
     };
     openSheet();
     showPage(kPanTab);
     showPage(kTiltTab);
-    type(kPanTab, kRange, QStringLiteral("170"));
+    type(kPanTab, IDC_AXIS_RANGE, QStringLiteral("170"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.operation);
         const auto listsBefore = selectedSpeeds(c.tab);
@@ -362,10 +352,11 @@ TEST_F(AxisPageTest, WhatTheHeadDidNotSendIsLeftBlank) {
 
     failRequest(1, 6);
     showPage(kPanTab);
-    for (int id : {kEncoderOn, kEncoderOff, kPan.torqueUpOn, kPan.torqueUpOff}) {
+    for (int id : std::initializer_list<int>{IDC_AXIS_ENCODER_ON, IDC_AXIS_ENCODER_OFF,
+                                             kPan.torqueUpOn, kPan.torqueUpOff}) {
         EXPECT_FALSE(pageControl<QRadioButton>(kPanTab, id)->isChecked()) << id;
     }
-    EXPECT_EQ(pageControl<QLineEdit>(kPanTab, kRange)->text(), "");
+    EXPECT_EQ(pageControl<QLineEdit>(kPanTab, IDC_AXIS_RANGE)->text(), "");
     EXPECT_EQ(selectedSpeeds(kPanTab),
               (std::array<QString, 4>{"SPEED 1", "SPEED 1", "SPEED 1", "SPEED 1"}));
     EXPECT_TRUE(messages().empty());
@@ -375,8 +366,8 @@ TEST_F(AxisPageTest, WhatTheHeadDidNotSendIsLeftBlank) {
     click(IDC_OTHER);
     failRequest(6);  // the CUR row, after the switches, the range and two rows
     showPage(kPanTab);
-    EXPECT_TRUE(pageControl<QRadioButton>(kPanTab, kEncoderOn)->isChecked());
-    EXPECT_EQ(pageControl<QLineEdit>(kPanTab, kRange)->text(), "170");
+    EXPECT_TRUE(pageControl<QRadioButton>(kPanTab, IDC_AXIS_ENCODER_ON)->isChecked());
+    EXPECT_EQ(pageControl<QLineEdit>(kPanTab, IDC_AXIS_RANGE)->text(), "170");
     EXPECT_EQ(selectedSpeeds(kPanTab),
               (std::array<QString, 4>{"SPEED 1", "SPEED 1", "SPEED 1", "SPEED 1"}));
 }

@@ -10,14 +10,6 @@
 
 namespace {
 
-constexpr int kIpAddress = 1038;
-constexpr int kSubnetMask = 1039;
-constexpr int kGateway = 1040;
-constexpr int kSet = 1029;
-constexpr int kUnitNumber = 1060;
-constexpr int kSetMac = 1061;
-constexpr int kUnitLabel = 1062;
-
 QString Dotted(CIpAddressCtrl* address) {
     QStringList fields;
     for (int i = 0; i < 4; ++i) {
@@ -37,11 +29,11 @@ TEST_F(NetworkPageTest, ShowsTheBlockAndSetWritesItBackUnchanged) {
     const headsim::Bytes block{192, 168, 0, 10, 255, 255, 255, 0, 192, 168, 0, 1};
     head.setMemory(0x7F00, block);
     openSheet();
-    EXPECT_EQ(Dotted(address(kIpAddress)), "192.168.0.10");
-    EXPECT_EQ(Dotted(address(kSubnetMask)), "255.255.255.0");
-    EXPECT_EQ(Dotted(address(kGateway)), "192.168.0.1");
+    EXPECT_EQ(Dotted(address(IDC_NETWORK_IP_ADDRESS)), "192.168.0.10");
+    EXPECT_EQ(Dotted(address(IDC_NETWORK_SUBNET_MASK)), "255.255.255.0");
+    EXPECT_EQ(Dotted(address(IDC_NETWORK_GATEWAY)), "192.168.0.1");
 
-    press(kNetworkTab, kSet);
+    press(kNetworkTab, IDC_NETWORK_SET);
     EXPECT_EQ(memWrites(), (std::vector<MemWriteRequest>{{0x7F00, block}}));
     EXPECT_EQ(commits(), 1);
     EXPECT_EQ(head.committedMemory(0x7F00, 12), block);
@@ -54,14 +46,14 @@ TEST_F(NetworkPageTest, ShowsTheBlockAndSetWritesItBackUnchanged) {
 TEST_F(NetworkPageTest, ABlankFieldIsWrittenAsZero) {
     head.setMemory(0x7F00, {10, 1, 2, 3, 255, 255, 255, 255, 10, 1, 2, 254});
     openSheet();
-    EXPECT_EQ(Dotted(address(kSubnetMask)), "255.255.255.255");
-    address(kIpAddress)->Field(2)->clear();
-    QLineEdit* gatewayLast = address(kGateway)->Field(3);
+    EXPECT_EQ(Dotted(address(IDC_NETWORK_SUBNET_MASK)), "255.255.255.255");
+    address(IDC_NETWORK_IP_ADDRESS)->Field(2)->clear();
+    QLineEdit* gatewayLast = address(IDC_NETWORK_GATEWAY)->Field(3);
     gatewayLast->clear();
     QTest::keyClicks(gatewayLast, QStringLiteral("7"));
 
     head.clearRequests();
-    press(kNetworkTab, kSet);
+    press(kNetworkTab, IDC_NETWORK_SET);
     EXPECT_EQ(
         memWrites(),
         (std::vector<MemWriteRequest>{{0x7F00, {10, 1, 0, 3, 255, 255, 255, 255, 10, 1, 2, 7}}}));
@@ -87,19 +79,20 @@ TEST_F(NetworkPageTest, SetMacWritesThePrefixThenTheUnitNumbersLowTwelveBits) {
     };
     openSheet();
     // Set once per head at the factory: no operator sees these controls.
-    for (int id : {kUnitNumber, kSetMac, kUnitLabel}) {
+    for (int id : {IDC_NETWORK_UNIT_NUMBER, IDC_NETWORK_SET_MAC, IDC_NETWORK_UNIT_LABEL}) {
         EXPECT_FALSE(pageControl(kNetworkTab, id)->isVisible()) << id;
     }
-    EXPECT_EQ(pageControl<QLabel>(kNetworkTab, kUnitLabel)->text(), "号機");
+    EXPECT_EQ(pageControl<QLabel>(kNetworkTab, IDC_NETWORK_UNIT_LABEL)->text(), "号機");
     // A locally administered unicast prefix, never a manufacturer's.
     EXPECT_EQ(kMacVendorPrefix[0] & 0x03, 0x02);
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        pageControl<QLineEdit>(kNetworkTab, kUnitNumber)->setText(QString::fromLatin1(c.typed));
+        pageControl<QLineEdit>(kNetworkTab, IDC_NETWORK_UNIT_NUMBER)
+            ->setText(QString::fromLatin1(c.typed));
         head.clearRequests();
         const size_t shown = messages().size();
-        press(kNetworkTab, kSetMac);
+        press(kNetworkTab, IDC_NETWORK_SET_MAC);
         EXPECT_EQ(memWrites(), c.writes);
         EXPECT_EQ(commits(), c.writes.empty() ? 0 : 1);
         EXPECT_EQ(messageTexts(shown), std::vector<QString>{c.message});
@@ -111,13 +104,13 @@ TEST_F(NetworkPageTest, AnUnreadBlockLeavesTheFieldsBlankAndAFailedSetIsReported
     connectSerial();
     failRequest(1);
     click(IDC_OTHER);
-    for (int id : {kIpAddress, kSubnetMask, kGateway}) {
+    for (int id : {IDC_NETWORK_IP_ADDRESS, IDC_NETWORK_SUBNET_MASK, IDC_NETWORK_GATEWAY}) {
         EXPECT_EQ(Dotted(address(id)), "...") << id;
     }
 
     head.clearRequests();
     failRequest(2);
-    press(kNetworkTab, kSet);
+    press(kNetworkTab, IDC_NETWORK_SET);
     EXPECT_EQ(commits(), 1);
     EXPECT_EQ(head.commitCount(), 0);
     EXPECT_EQ(messageTexts(), std::vector<QString>{"COMMUNICATION ERROR!"});

@@ -2,24 +2,13 @@
 // the return to the initial settings.
 #include "sheet_fixture.h"
 
+#include "settings/sysinfo_ppg.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 
-namespace {
-
-constexpr int kMainVersion = 1048;
-constexpr int kPanVersion = 1049;
-constexpr int kControlVersion = 1050;
-constexpr int kTiltVersion = 1051;
-constexpr int kUnitId = 1052;
-constexpr int kSetId = 1053;
-constexpr int kSetIr = 1054;
-constexpr int kIrOn = 1063;
-constexpr int kIrOff = 1064;
-constexpr int kSetInitial = 1035;
-
-}  // namespace
+namespace {}  // namespace
 
 class SysinfoPageTest : public SheetTest {
   protected:
@@ -49,13 +38,13 @@ TEST_F(SysinfoPageTest, ShowsVersionsUnitIdAndRemoteControlAsTheHeadHasThem) {
         closeSheet();
         click(IDC_OTHER);
         showPage(kSysinfoTab);
-        EXPECT_EQ(text(kControlVersion), "1.3");
-        EXPECT_EQ(text(kMainVersion), "03.01.0007");
-        EXPECT_EQ(text(kPanVersion), "04.02.0011");
-        EXPECT_EQ(text(kTiltVersion), "05.03.0013");
-        EXPECT_EQ(text(kUnitId), c.shownId);
-        EXPECT_EQ(checked(kIrOn), c.irOn);
-        EXPECT_EQ(checked(kIrOff), !c.irOn);
+        EXPECT_EQ(text(IDC_SYSINFO_CONTROL_VERSION), "1.3");
+        EXPECT_EQ(text(IDC_SYSINFO_MAIN_VERSION), "03.01.0007");
+        EXPECT_EQ(text(IDC_SYSINFO_PAN_VERSION), "04.02.0011");
+        EXPECT_EQ(text(IDC_SYSINFO_TILT_VERSION), "05.03.0013");
+        EXPECT_EQ(text(IDC_SYSINFO_UNIT_ID), c.shownId);
+        EXPECT_EQ(checked(IDC_SYSINFO_IR_ON), c.irOn);
+        EXPECT_EQ(checked(IDC_SYSINFO_IR_OFF), !c.irOn);
     }
     EXPECT_TRUE(messages().empty());
 }
@@ -71,15 +60,15 @@ TEST_F(SysinfoPageTest, WithoutSystemInfoThePageShowsNoHeadDataAndItsButtonsStil
     EXPECT_EQ(messageTexts(), std::vector<QString>{"COMMUNICATION ERROR!"});
     EXPECT_EQ(messages().back().caption, "Orbanel");
     EXPECT_EQ(head.commandCodes(), std::vector<uint8_t>{0x00});
-    for (int id : {kMainVersion, kPanVersion, kTiltVersion}) {
+    for (int id : {IDC_SYSINFO_MAIN_VERSION, IDC_SYSINFO_PAN_VERSION, IDC_SYSINFO_TILT_VERSION}) {
         EXPECT_EQ(text(id), "##.##.####") << id;
     }
-    EXPECT_EQ(text(kControlVersion), "1.3");
-    EXPECT_EQ(text(kUnitId), "");
-    EXPECT_FALSE(checked(kIrOn));
-    EXPECT_FALSE(checked(kIrOff));
+    EXPECT_EQ(text(IDC_SYSINFO_CONTROL_VERSION), "1.3");
+    EXPECT_EQ(text(IDC_SYSINFO_UNIT_ID), "");
+    EXPECT_FALSE(checked(IDC_SYSINFO_IR_ON));
+    EXPECT_FALSE(checked(IDC_SYSINFO_IR_OFF));
 
-    press(kSysinfoTab, kSetIr);
+    press(kSysinfoTab, IDC_SYSINFO_SET_IR);
     EXPECT_EQ(requests().back(), RequestFrame(0x12, {0x00}));
     EXPECT_EQ(messages().back().text, "SET IR.");
 }
@@ -103,10 +92,10 @@ TEST_F(SysinfoPageTest, SetIdAcceptsOneToSixteen) {
     showPage(kSysinfoTab);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        type(kSysinfoTab, kUnitId, QString::fromLatin1(c.typed));
+        type(kSysinfoTab, IDC_SYSINFO_UNIT_ID, QString::fromLatin1(c.typed));
         head.clearRequests();
         const size_t shown = messages().size();
-        press(kSysinfoTab, kSetId);
+        press(kSysinfoTab, IDC_SYSINFO_SET_ID);
         EXPECT_EQ(memWrites(), c.writes);
         EXPECT_EQ(commits(), c.writes.empty() ? 0 : 1);
         EXPECT_EQ(messageTexts(shown), std::vector<QString>{c.message});
@@ -118,11 +107,11 @@ TEST_F(SysinfoPageTest, SetIrIsADirectCommandThatIsNeverCommitted) {
     openSheet();
     showPage(kSysinfoTab);
     for (const auto& [radio, sent] :
-         {std::pair{kIrOn, uint8_t{1}}, std::pair{kIrOff, uint8_t{0}}}) {
+         {std::pair{IDC_SYSINFO_IR_ON, uint8_t{1}}, std::pair{IDC_SYSINFO_IR_OFF, uint8_t{0}}}) {
         SCOPED_TRACE(radio);
         QTest::mouseClick(pageControl<QRadioButton>(kSysinfoTab, radio), Qt::LeftButton);
         head.clearRequests();
-        press(kSysinfoTab, kSetIr);
+        press(kSysinfoTab, IDC_SYSINFO_SET_IR);
         EXPECT_EQ(requests(), std::vector<headsim::Bytes>{RequestFrame(0x12, {sent})});
         EXPECT_EQ(head.settingBytes()[1], sent);
         EXPECT_EQ(messages().back().text, "SET IR.");
@@ -137,14 +126,14 @@ TEST_F(SysinfoPageTest, SetInitialAsksFirstAndNeverCommits) {
 
     head.clearRequests();
     answerMessage(MsgResult::Cancel);
-    press(kSysinfoTab, kSetInitial);
+    press(kSysinfoTab, IDC_SYSINFO_SET_INITIAL);
     EXPECT_TRUE(requests().empty());
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0].text, "SET INITIAL VALUE. ARE YOU OK?");
     EXPECT_EQ(messages()[0].caption, "INITIAL");
     EXPECT_EQ(messages()[0].buttons, MsgButtons::OkCancel);
 
-    press(kSysinfoTab, kSetInitial);
+    press(kSysinfoTab, IDC_SYSINFO_SET_INITIAL);
     EXPECT_EQ(requests(), std::vector<headsim::Bytes>{RequestFrame(0x19)});
     EXPECT_EQ(head.speedLevel(headsim::kAxisPan), 1);
     EXPECT_EQ(messageTexts(1),
@@ -158,17 +147,17 @@ TEST_F(SysinfoPageTest, SetInitialAsksFirstAndNeverCommits) {
 TEST_F(SysinfoPageTest, AFailedCommandIsReportedInsteadOfTheConfirmation) {
     openSheet();
     showPage(kSysinfoTab);
-    type(kSysinfoTab, kUnitId, QStringLiteral("3"));
+    type(kSysinfoTab, IDC_SYSINFO_UNIT_ID, QStringLiteral("3"));
 
     const size_t shown = messages().size();
     head.clearRequests();
     failRequest(1);
-    press(kSysinfoTab, kSetId);
+    press(kSysinfoTab, IDC_SYSINFO_SET_ID);
     EXPECT_EQ(commits(), 0);
     failRequest(1);
-    press(kSysinfoTab, kSetIr);
+    press(kSysinfoTab, IDC_SYSINFO_SET_IR);
     failRequest(1);
-    press(kSysinfoTab, kSetInitial);  // OK to the question, then the head fails
+    press(kSysinfoTab, IDC_SYSINFO_SET_INITIAL);  // OK to the question, then the head fails
     EXPECT_EQ(messageTexts(shown),
               (std::vector<QString>{"COMMUNICATION ERROR!", "COMMUNICATION ERROR!",
                                     "SET INITIAL VALUE. ARE YOU OK?", "COMMUNICATION ERROR!"}));
