@@ -15,6 +15,7 @@
 #include "headsim.h"
 #include "sim_faults.h"
 #include "sim_frame.h"
+#include "sim_pty_lock.h"
 #include "sim_wait.h"
 
 namespace headsim {
@@ -122,10 +123,13 @@ void PtyServer::Impl::run() {
             closeLine();
             return;
         }
-        const int timeout =
+        const int stale =
             frames.empty() ? -1 : detail::pollTimeoutUntil(frames.lastArrival() + kStalePartial);
+        const int check = static_cast<int>(detail::kDeadClientCheck.count());
+        const int timeout = stale < 0 ? check : std::min(stale, check);
         pollfd fds[2] = {{master, POLLIN, 0}, {waker.fd(), POLLIN, 0}};
         const int ready = poll(fds, 2, timeout);
+        detail::releaseDeadClient(slave);
         if (ready < 0) {
             continue;  // EINTR
         }

@@ -6,7 +6,7 @@ packages=(
     cmake ninja-build g++ clang clang-format libclang-rt-dev
     libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
     qt6-base-dev libsdl2-dev
-    xvfb xauth imagemagick
+    xvfb xauth xdotool imagemagick
     dpkg-dev pkgconf lintian desktop-file-utils man-db fontconfig
     fonts-ipafont-gothic
 )

@@ -48,10 +48,12 @@ void NamePadButtons(QWidget* panel) {
 }
 
 void NamePresetButton(QAbstractButton* button, int preset, const QString& label) {
-    const QString name = QStringLiteral("PRESET %1").arg(preset);
+    const QString number = QStringLiteral("PRESET %1").arg(preset);
     const QString key = PresetKeyText(preset);
-    button->setAccessibleName(label.isEmpty() ? name : name + QLatin1Char(' ') + label);
+    const QString name = label.isEmpty() ? number : number + QLatin1Char(' ') + label;
+    button->setAccessibleName(name);
     button->setAccessibleDescription(
         QStringLiteral("Sends the head to preset %1 (%2)").arg(preset).arg(key));
+    // The caption may be shrunk or cut; the tool tip is where the whole label can be read.
     button->setToolTip(QStringLiteral("%1: %2").arg(name, key));
 }

@@ -1,11 +1,13 @@
 #include "app/panel_keys.h"
 
+#include "app/pad_hold.h"
 #include "app/panel_ids.h"
 #include "app/pt_button.h"
 #include "common/control_id.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QWidget>
 
 #include <array>
 #include <utility>
@@ -86,8 +88,19 @@ QString PresetKeyText(int preset) {
     return {};
 }
 
-CPanelKeys::CPanelKeys(QWidget* panel) : QObject(panel), m_pPanel(panel) {
-    // Keys go to the focused control, so they are watched on their way there.
+CPanelKeys::CPanelKeys(QWidget* panel, CPadHold* hold)
+    : QObject(panel), m_pPanel(panel), m_pHold(hold) {
+    m_releaseTimer.setSingleShot(true);
+    m_releaseTimer.setInterval(kRepeatGapMs);
+    connect(&m_releaseTimer, &QTimer::timeout, this, &CPanelKeys::ReleaseHeldButton);
+    // The panel stopped the key's motion (the link closed, the panel ended).
+    connect(hold, &CPadHold::ended, this, [this] {
+        if (m_pHeld != nullptr) {
+            ForgetHeldButton();
+        }
+    });
+    // Keys go to the focused control, so they are watched on their way there; and the release of
+    // a held key may go to whatever took the keyboard since.
     QCoreApplication::instance()->installEventFilter(this);
 }
 
@@ -96,28 +109,60 @@ CPanelKeys::~CPanelKeys() {
 }
 
 bool CPanelKeys::eventFilter(QObject* watched, QEvent* event) {
-    switch (event->type()) {
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease: {
-            const auto* widget = qobject_cast<QWidget*>(watched);
-            if (widget == nullptr || widget->window() != m_pPanel) {
-                return false;
-            }
-            const auto& key = static_cast<const QKeyEvent&>(*event);
-            return event->type() == QEvent::KeyPress ? OnKeyPress(key) : OnKeyRelease(key);
+    if (m_bKeyHeld && TakesTheKeyboard(watched, *event)) {
+        ReleaseHeldButton();
+    }
+    const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+    if (!key) {
+        return false;
+    }
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr || widget->window() != m_pPanel) {
+        return false;
+    }
+    const auto& keyEvent = static_cast<const QKeyEvent&>(*event);
+    return event->type() == QEvent::KeyPress ? OnKeyPress(keyEvent) : OnKeyRelease(keyEvent);
+}
+
+bool CPanelKeys::TakesTheKeyboard(const QObject* watched, const QEvent& event) const {
+    const auto* widget = qobject_cast<const QWidget*>(watched);
+    if (widget == nullptr) {
+        return false;
+    }
+    switch (event.type()) {
+        case QEvent::KeyRelease:
+            // The release went to another window: that window has the keyboard now.
+            return widget->window() != m_pPanel && IsHeldKey(static_cast<const QKeyEvent&>(event));
+        case QEvent::ContextMenu:
+            // Its menu takes the keyboard without the panel losing it.
+            return widget->window() == m_pPanel;
+        case QEvent::Show: {
+            const Qt::WindowType type = widget->windowType();
+            return widget != m_pPanel && widget->isWindow() &&
+                   (type == Qt::Popup || type == Qt::Dialog || type == Qt::Sheet);
         }
         case QEvent::WindowDeactivate:
-            // The release of a held key goes to whichever window has the keyboard now.
-            if (watched == m_pPanel) {
-                ReleaseHeldButton();
-            }
-            return false;
+        case QEvent::Hide:
+        case QEvent::Close:
+            return widget == m_pPanel;
         default:
             return false;
     }
 }
 
 bool CPanelKeys::OnKeyPress(const QKeyEvent& event) {
+    // While a pad input holds the head moving, Enter is the pad's: as the dialog's OK or a
+    // focused button's click it would end the panel or drop the link under a running motion.
+    const bool enter = event.key() == Qt::Key_Enter || event.key() == Qt::Key_Return;
+    if (enter && m_pHold->Holder() != PadInput::None) {
+        return true;
+    }
+    if (IsHeldKey(event)) {
+        // The same key again while held, or soon after its release: the window system repeats it
+        // (not always marked as a repeat), the operator pressed once.
+        m_releaseTimer.stop();
+        return true;
+    }
     const int padId = PadKeyControl(event.key(), event.modifiers());
     const int preset =
         padId != 0 ? 0 : PresetForKey(event.key(), event.modifiers(), event.nativeScanCode());
@@ -128,45 +173,62 @@ bool CPanelKeys::OnKeyPress(const QKeyEvent& event) {
     if (button == nullptr || !button->isEnabled()) {
         return false;
     }
-    // A held key repeats, but the operator pressed once. And as with the mouse, one button of
-    // the pad is down at a time.
-    if (event.isAutoRepeat() || (padId != 0 && m_pHeld != nullptr)) {
+    // A held key repeats, but the operator pressed once. And one input drives the pad at a time.
+    if (event.isAutoRepeat() || (padId != 0 && m_pHold->Holder() != PadInput::None)) {
         return true;
     }
-    if (auto* direction = qobject_cast<CPtButton*>(button)) {
+    auto* direction = qobject_cast<CPtButton*>(button);
+    if (direction != nullptr && !direction->Press(PadInput::Key)) {
+        return true;
+    }
+    // Remembered until its release, so that its repeats do nothing more.
+    m_bKeyHeld = true;
+    m_nHeldKey = event.key();
+    m_nHeldScanCode = event.nativeScanCode();
+    m_releaseTimer.stop();
+    if (direction != nullptr) {
         m_pHeld = direction;
-        m_nHeldKey = event.key();
-        m_nHeldScanCode = event.nativeScanCode();
         direction->setDown(true);
-        direction->Press();
     } else {
         button->click();
     }
     return true;
 }
 
-bool CPanelKeys::OnKeyRelease(const QKeyEvent& event) {
+bool CPanelKeys::IsHeldKey(const QKeyEvent& event) const {
     // Matched by the physical key where there is one: Num Lock may have changed meanwhile.
-    const bool heldKey = m_pHeld != nullptr &&
-                         (event.nativeScanCode() != 0 ? event.nativeScanCode() == m_nHeldScanCode
+    return m_bKeyHeld && (event.nativeScanCode() != 0 ? event.nativeScanCode() == m_nHeldScanCode
                                                       : event.key() == m_nHeldKey);
-    if (!heldKey) {
+}
+
+bool CPanelKeys::OnKeyRelease(const QKeyEvent& event) {
+    const bool enter = event.key() == Qt::Key_Enter || event.key() == Qt::Key_Return;
+    if (enter && m_pHold->Holder() != PadInput::None) {
+        return true;
+    }
+    if (!IsHeldKey(event)) {
         return false;
     }
     if (!event.isAutoRepeat()) {
-        ReleaseHeldButton();
+        m_releaseTimer.start();
     }
     return true;
 }
 
 void CPanelKeys::ReleaseHeldButton() {
-    CPtButton* button = std::exchange(m_pHeld, nullptr);
-    if (button == nullptr) {
-        return;
+    const bool pad = m_pHeld != nullptr;
+    ForgetHeldButton();
+    // Sends the stops only while the key still holds the pad; a link closed meanwhile has been
+    // stopped by whoever closed it.
+    if (pad) {
+        m_pHold->Release(PadInput::Key);
     }
-    button->setDown(false);
-    // A disabled button gets no release from the mouse either: the link is closed by then.
-    if (button->isEnabled()) {
-        button->Release();
+}
+
+void CPanelKeys::ForgetHeldButton() {
+    m_releaseTimer.stop();
+    m_bKeyHeld = false;
+    if (CPtButton* button = std::exchange(m_pHeld, nullptr)) {
+        button->setDown(false);
     }
 }

@@ -8,7 +8,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
+class CPadHold;
 class CPtButton;
 class QKeyEvent;
 class QWidget;
@@ -29,9 +31,14 @@ class CPanelKeys : public QObject {
     Q_OBJECT
 
   public:
-    // Watches the keys that reach the window `panel` (whose child it becomes) while it lives.
-    explicit CPanelKeys(QWidget* panel);
+    // Watches the keys that reach the window `panel` (whose child it becomes) while it lives;
+    // the motions of held keys go through `hold`.
+    CPanelKeys(QWidget* panel, CPadHold* hold);
     ~CPanelKeys() override;
+
+    // How long after a release of the held key a press of the same key still counts as the
+    // window system's repeat, not as the operator's new press.
+    static constexpr int kRepeatGapMs = 30;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -39,12 +46,23 @@ class CPanelKeys : public QObject {
   private:
     bool OnKeyPress(const QKeyEvent& event);
     bool OnKeyRelease(const QKeyEvent& event);
-    // The held key is up, or the window lost the keyboard while it was down: the same stops as
-    // a release of the mouse.
+    bool IsHeldKey(const QKeyEvent& event) const;
+    // Whether `event` takes the keyboard (or the pointer) from the panel while a key is held: a
+    // context menu, a menu or a box that opens, the panel losing the keyboard or going away.
+    bool TakesTheKeyboard(const QObject* watched, const QEvent& event) const;
+    // The held key is up, or something else took the keyboard while it was down: the same
+    // stops as a release of the mouse.
     void ReleaseHeldButton();
+    // The key no longer holds anything (also when the panel stopped the motion elsewhere).
+    void ForgetHeldButton();
 
     QWidget* m_pPanel;
+    CPadHold* m_pHold;
+    bool m_bKeyHeld = false;      // a key acted and was not yet seen released
     QPointer<CPtButton> m_pHeld;  // the direction button a held key keeps down
     int m_nHeldKey = 0;
     quint32 m_nHeldScanCode = 0;
+    // Runs from a release of the held key until it counts as the operator's; a press of the
+    // same key before then was the window system repeating it.
+    QTimer m_releaseTimer;
 };

@@ -1,7 +1,7 @@
 #include "app/pt_button.h"
 
+#include "app/pad_hold.h"
 #include "app/panel_ids.h"
-#include "common/head_call.h"
 
 #include <velomux.h>
 
@@ -45,8 +45,8 @@ bool PadMotion(int buttonId, int* axis, int* direction) {
     return false;
 }
 
-CPtButton::CPtButton(int nButtonID, QWidget* parent)
-    : QPushButton(parent), m_nButtonID(nButtonID) {}
+CPtButton::CPtButton(int nButtonID, CPadHold* hold, QWidget* parent)
+    : QPushButton(parent), m_nButtonID(nButtonID), m_pHold(hold) {}
 
 bool CPtButton::IsSecondOfDoubleClick(const QMouseEvent* event) {
     const QStyleHints* hints = QGuiApplication::styleHints();
@@ -68,16 +68,20 @@ void CPtButton::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || IsSecondOfDoubleClick(event)) {
         return;
     }
-    Press();
+    if (!Press()) {
+        // Another input drives the pad: the button does not pretend to.
+        setDown(false);
+    }
 }
 
-void CPtButton::Press() {
+bool CPtButton::Press(PadInput input) {
     int axis = 0;
     int direction = 0;
-    if (PadMotion(m_nButtonID, &axis, &direction)) {
-        emit commandResult(HeadCall(PTZ_ActMotor, axis, direction));
+    if (!PadMotion(m_nButtonID, &axis, &direction) || !m_pHold->Start(input, axis, direction)) {
+        return false;
     }
     emit motionPressed();
+    return true;
 }
 
 void CPtButton::mouseReleaseEvent(QMouseEvent* event) {
@@ -88,12 +92,9 @@ void CPtButton::mouseReleaseEvent(QMouseEvent* event) {
     Release();
 }
 
-void CPtButton::Release() {
-    // Every release stops both axes, whatever the press started: the pad keeps no state that
-    // could go wrong, and the pointer may have left the button in between.
-    const int tilt = HeadCall(PTZ_StopMotor, PTZ_AXIS_TILT);
-    const int pan = HeadCall(PTZ_StopMotor, PTZ_AXIS_PAN);
-    emit commandResult(tilt != PTZ_OK ? tilt : pan);
+void CPtButton::Release(PadInput input) {
+    // The pointer may have left the button in between: the release stops all the same.
+    m_pHold->Release(input);
 }
 
 void CPtButton::mouseDoubleClickEvent(QMouseEvent* event) {

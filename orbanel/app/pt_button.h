@@ -1,9 +1,11 @@
 // A direction pad button: the head moves while the left mouse button is held on it. The press
 // starts the motion of the button's axis or axes, the release stops tilt and then pan. A click
 // from the keyboard (Space, Enter), the right button or the second press of a double-click starts
-// nothing; the numeric keypad's keys stand for the left button (CPanelKeys). The button sends its
-// commands itself and tells its owner how they went.
+// nothing; the numeric keypad's keys stand for the left button (CPanelKeys). The motions go
+// through the panel's pad hold, so that one input drives the pad at a time.
 #pragma once
+
+#include "app/pad_hold.h"
 
 #include <QPushButton>
 
@@ -11,17 +13,16 @@ class CPtButton : public QPushButton {
     Q_OBJECT
 
   public:
-    CPtButton(int nButtonID, QWidget* parent);
+    CPtButton(int nButtonID, CPadHold* hold, QWidget* parent);
 
     // What a press and a release of the left button do, also for the keys that stand for it.
-    void Press();
-    void Release();
+    // Press is false when another input holds the pad, and then nothing was sent.
+    bool Press(PadInput input = PadInput::Mouse);
+    void Release(PadInput input = PadInput::Mouse);
 
     int m_nButtonID;
 
   signals:
-    // The library's result of each command the button sent (start, or the stop pair).
-    void commandResult(int result);
     // The operator pressed the button to move the head (also when the command failed).
     void motionPressed();
 
@@ -35,6 +36,7 @@ class CPtButton : public QPushButton {
     // event, so it is recognised by its time and place relative to the previous press.
     bool IsSecondOfDoubleClick(const QMouseEvent* event);
 
+    CPadHold* m_pHold;
     bool m_bFirstPress = false;
     quint64 m_nPressTime = 0;
     QPointF m_ptPress;

@@ -5,6 +5,8 @@ target_sources(orbanel_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/arrow_bitmaps.h
     ${CMAKE_CURRENT_LIST_DIR}/control_names.cpp
     ${CMAKE_CURRENT_LIST_DIR}/control_names.h
+    ${CMAKE_CURRENT_LIST_DIR}/pad_hold.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pad_hold.h
     ${CMAKE_CURRENT_LIST_DIR}/panel_keys.cpp
     ${CMAKE_CURRENT_LIST_DIR}/panel_keys.h
     ${CMAKE_CURRENT_LIST_DIR}/preset_caption.cpp

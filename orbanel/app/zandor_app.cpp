@@ -11,8 +11,11 @@ bool CZandorApp::InitInstance() {
         QString::fromUtf8("アプリケーション ウィザードで生成されたローカル アプリケーション"));
     setApplicationName(QStringLiteral("Orbanel"));
 
-    // Leaving makes no library call: an open link ends with the process.
     CZandorDlg panel;
+    // The session's end closes the windows, which ends the panel as its close button does.
     panel.exec();
+    // Also when the loop was left without the panel's own ending (the application was told to
+    // exit): a motion must not outlive the program, nor the link's lock the next program.
+    panel.EndPanel();
     return false;
 }

@@ -3,6 +3,7 @@
 #include "app/about_dlg.h"
 #include "app/arrow_bitmaps.h"
 #include "app/control_names.h"
+#include "app/pad_hold.h"
 #include "app/panel_keys.h"
 #include "app/preset_caption.h"
 #include "app/pt_button.h"
@@ -29,6 +30,8 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -204,11 +207,12 @@ void CZandorDlg::OnInitDialog() {
     m_strAppDir = ProgramFolder();
     EnsureSettingsFolder();
 
+    m_pPadHold = new CPadHold(this);
+    connect(m_pPadHold, &CPadHold::commandResult, this, &CZandorDlg::ReportLinkResult);
     for (size_t i = 0; i < kPad.size(); ++i) {
         const PadPlace& place = kPad[i];
         m_bmpArrow[i] = MakeArrowBitmap(place.arrow);
-        auto* button = new CPtButton(place.id, this);
-        connect(button, &CPtButton::commandResult, this, &CZandorDlg::ReportLinkResult);
+        auto* button = new CPtButton(place.id, m_pPadHold, this);
         connect(button, &CPtButton::motionPressed, this, &CZandorDlg::HidePresetMarker);
         SetControlId(button, place.id);
         PlaceControl(button, place.x, place.y, 34, 25);
@@ -218,7 +222,7 @@ void CZandorDlg::OnInitDialog() {
         m_pPtButton[i] = button;
     }
     NamePadButtons(this);
-    new CPanelKeys(this);
+    new CPanelKeys(this, m_pPadHold);
 
     for (CSpeedSlider* slider : {m_sliderPanSpeed, m_sliderTiltSpeed}) {
         slider->setRange(1, 4);
@@ -281,6 +285,8 @@ void CZandorDlg::OnConnect() {
 }
 
 void CZandorDlg::OnDisconnect() {
+    // A motion must not outlive the link that could stop it.
+    StopPadMotion();
     HeadCall(PTZ_DevClose);
     SetControlsEnabled(false);
     FindControlWidget(this, IDC_JOYSTICK)->setEnabled(false);
@@ -328,11 +334,61 @@ void CZandorDlg::UpdatePresetCaptions() {
 }
 
 void CZandorDlg::ReportLinkResult(int result) {
-    // A refused argument never reached the head, so it tells nothing about the link.
-    if (result == PTZ_BAD_ARGUMENT) {
-        return;
+    // A dialog still open after DISCONNECT fails its commands on the closed link: the head was
+    // never asked, so it cannot have failed to answer.
+    if (!m_bConnected || result == PTZ_OK) {
+        m_pLinkStatus->clear();
+    } else if (LinkFailed(result)) {
+        m_pLinkStatus->setText(QString::fromLatin1(kNoAnswerText));
     }
-    m_pLinkStatus->setText(result == PTZ_OK ? QString() : QString::fromLatin1(kNoAnswerText));
+}
+
+void CZandorDlg::StopPadMotion() {
+    m_pPadHold->StopAll();
+    // The joystick's own record of its motions goes with them; its stick must come back to the
+    // centre before it starts another.
+    m_joyTranslator.StopMotions();
+}
+
+void CZandorDlg::done(int result) {
+    EndPanel();
+    QDialog::done(result);
+}
+
+void CZandorDlg::EndPanel() {
+    // A head left turning is worse than a call made while shutting down.
+    StopPadMotion();
+    m_joyTimer.stop();
+    m_bEnding = true;
+    CloseChildWindows();
+    m_bEnding = false;
+    if (m_bConnected) {
+        // Leaves the serial line free for the next program; closing sends nothing to the head.
+        OnDisconnect();
+    }
+}
+
+void CZandorDlg::CloseChildWindows() {
+    std::vector<std::pair<int, QPointer<QDialog>>> open;
+    for (QDialog* dialog : findChildren<QDialog*>()) {
+        if (!dialog->isVisible()) {
+            continue;
+        }
+        int depth = 0;
+        for (QObject* up = dialog->parent(); up != this && up != nullptr; up = up->parent()) {
+            ++depth;
+        }
+        open.emplace_back(depth, dialog);
+    }
+    // Boxes before the dialogs that opened them: each box's question then ends unanswered (its
+    // operation sends nothing), before its dialog goes.
+    std::stable_sort(open.begin(), open.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [depth, dialog] : open) {
+        if (dialog != nullptr) {
+            dialog->reject();
+        }
+    }
 }
 
 void CZandorDlg::OnSysCommand(int command) {

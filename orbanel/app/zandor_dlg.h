@@ -20,6 +20,7 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 class QSlider;
+class CPadHold;
 class CPtButton;
 class CSpeedSlider;
 class CPresetDlg;
@@ -43,8 +44,15 @@ class CZandorDlg : public QDialog {
     void UpdatePresetCaptions();
     // Every command sent without a confirmation message reports its library result here: a
     // failure shows a plain notice on the panel, the next success removes it. An argument the
-    // library refused before sending anything changes neither.
+    // library refused before sending anything changes neither (see LinkFailed). Nothing is
+    // shown while disconnected: the head was not asked.
     void ReportLinkResult(int result);
+    // The panel ends, however (EXIT, the window's close, Enter, the session's end): a running pad
+    // motion is stopped first, then the panel's windows close without sending anything, then the
+    // link closes (which sends nothing to the head). Safe to call again.
+    void EndPanel();
+    // Who drives the head's motion now (the mouse, a key or the joystick).
+    CPadHold& PadHold() const { return *m_pPadHold; }
 
     bool IsConnected() const { return m_bConnected; }
     QSlider* PanSpeedSlider() const;
@@ -60,6 +68,9 @@ class CZandorDlg : public QDialog {
     // The folder whose rimso.ini the PAN and TILT pages read: the program's own unless set
     // otherwise before OTHER opens the sheet.
     void SetAppDir(const QString& dir) { m_strAppDir = dir; }
+
+  public slots:
+    void done(int result) override;
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -95,6 +106,10 @@ class CZandorDlg : public QDialog {
     void OnInitDialog();
     QPushButton* AddButton(int id, const QString& caption, int x, int y, int width, int height);
     void SetControlsEnabled(bool enabled);
+    // Stops whatever pad input drives the head (tilt, then pan).
+    void StopPadMotion();
+    // Closes the panel's dialogs and their boxes, innermost first, as if each was cancelled.
+    void CloseChildWindows();
 
     // Handlers.
     void OnConnect();
@@ -126,4 +141,6 @@ class CZandorDlg : public QDialog {
     std::array<QLabel*, 4> m_pMarkerBar{};
     QCheckBox* m_pSynchronize = nullptr;
     QLabel* m_pLinkStatus = nullptr;
+    CPadHold* m_pPadHold = nullptr;
+    bool m_bEnding = false;  // the panel closes its windows as it ends: they send nothing more
 };

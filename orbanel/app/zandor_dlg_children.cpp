@@ -30,7 +30,10 @@ void CZandorDlg::OnPresetDlgClosed() {
         preset->setEnabled(true);
     }
     m_pPresetDlg = nullptr;
-    UpdatePresetCaptions();
+    // Closed because the panel ends: nobody is left to read the labels for.
+    if (!m_bEnding) {
+        UpdatePresetCaptions();
+    }
 }
 
 void CZandorDlg::OnAutoPilot() {
@@ -70,7 +73,9 @@ void CZandorDlg::OnOtherSheetClosed() {
     m_pPanPage = nullptr;
     m_pTiltPage = nullptr;
     m_pSysinfoPage = nullptr;
-    ReadHeadState();
+    if (!m_bEnding) {
+        ReadHeadState();
+    }
 }
 
 void CZandorDlg::OnJoystick() {

@@ -1,5 +1,6 @@
 // The panel's side of the joystick: taking it once, and sending the commands it decided on with
 // each command's effect shown on the panel.
+#include "app/pad_hold.h"
 #include "app/speed_slider.h"
 #include "app/zandor_dlg.h"
 #include "common/head_call.h"
@@ -15,11 +16,18 @@ void CZandorDlg::SendJoyCommands(const std::vector<JoyCommand>& commands) {
     for (const JoyCommand& command : commands) {
         switch (command.kind) {
             case JoyCommand::Kind::ActMotor:
+                // The mouse or a key drives the pad: the stick waits for the centre.
+                if (!m_pPadHold->Take(PadInput::Joystick)) {
+                    break;
+                }
                 ReportLinkResult(HeadCall(PTZ_ActMotor, command.axis, command.value));
                 HidePresetMarker();
                 break;
             case JoyCommand::Kind::StopMotor:
-                ReportLinkResult(HeadCall(PTZ_StopMotor, command.axis));
+                // A stop of a start that was not sent would end another input's motion.
+                if (m_pPadHold->Holder() == PadInput::Joystick) {
+                    ReportLinkResult(HeadCall(PTZ_StopMotor, command.axis));
+                }
                 break;
             case JoyCommand::Kind::SetMotorSpeed:
                 ReportLinkResult(HeadCall(PTZ_SetMotorSpeed, command.axis, command.value));
@@ -35,5 +43,8 @@ void CZandorDlg::SendJoyCommands(const std::vector<JoyCommand>& commands) {
                 ShowPresetMarker(command.value);
                 break;
         }
+    }
+    if (!m_joystick.IsMoving()) {
+        m_pPadHold->Free(PadInput::Joystick);
     }
 }

@@ -1,6 +1,7 @@
 #include "common/message_box.h"
 
 #include "common/modal_dialog.h"
+#include "common/pending_answer.h"
 
 #include <QMessageBox>
 
@@ -37,8 +38,13 @@ void SetMessageScript(MessageScript script) {
 
 MsgResult ShowMessage(QWidget* parent, const QString& text, const QString& caption,
                       MsgButtons buttons, MsgIcon icon) {
+    if (buttons == MsgButtons::OkCancel && AnotherWindowWaits(parent)) {
+        ShowNotice(parent, QString::fromLatin1(kAnswerPendingText), caption);
+        return MsgResult::Cancel;
+    }
     MsgResult answer = MsgResult::Cancel;
     if (Script()) {
+        const CPendingAnswer pending(nullptr);
         answer = Script()(text, caption, buttons, icon);
     } else {
         QMessageBox box(ToQtIcon(icon), caption, text, QMessageBox::NoButton, parent);
@@ -47,12 +53,24 @@ MsgResult ShowMessage(QWidget* parent, const QString& text, const QString& capti
             box.addButton(QMessageBox::Cancel);
         }
         box.setDefaultButton(QMessageBox::Ok);
+        const CPendingAnswer pending(&box);
         ExecBlockingOwner(box);
         answer = box.standardButton(box.clickedButton()) == QMessageBox::Ok ? MsgResult::Ok
                                                                             : MsgResult::Cancel;
     }
     // Closing an OK-only box any way still means OK.
     return buttons == MsgButtons::Ok ? MsgResult::Ok : answer;
+}
+
+void ShowNotice(QWidget* parent, const QString& text, const QString& caption) {
+    if (Script()) {
+        Script()(text, caption, MsgButtons::Ok, MsgIcon::Information);
+        return;
+    }
+    auto* box = new QMessageBox(QMessageBox::Information, caption, text, QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
 }
 
 void ShowCommunicationError(QWidget* parent, const QString& caption) {
@@ -63,7 +81,7 @@ void ShowCommunicationError(QWidget* parent, const QString& caption) {
 void ShowOutcome(QWidget* parent, int result, const QString& confirmation, const QString& caption) {
     if (result == 0) {
         ShowMessage(parent, confirmation, caption);
-    } else {
+    } else if (LinkFailed(result)) {
         ShowCommunicationError(parent, caption);
     }
 }

@@ -1,5 +1,8 @@
 #include "common/modal_dialog.h"
 
+#include "common/message_box.h"
+#include "common/pending_answer.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -53,6 +56,10 @@ class OwnerInputBlock : public QObject {
     OwnerInputBlock(const OwnerInputBlock&) = delete;
     OwnerInputBlock& operator=(const OwnerInputBlock&) = delete;
 
+    // The dialog is answered: its owner is usable again at once, even while a loop opened above
+    // this one keeps this one from returning.
+    void Lift() { m_pOwner = nullptr; }
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (m_pOwner == nullptr || !event->spontaneous() || !IsOperatorInput(event->type())) {
@@ -85,6 +92,7 @@ int ExecBlockingOwner(QDialog& dialog) {
     dialog.setResult(QDialog::Rejected);
     QEventLoop loop;
     QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&dialog, &QDialog::finished, &block, [&block] { block.Lift(); });
     dialog.show();
     if (dialog.isVisible()) {
         loop.exec(QEventLoop::DialogExec);
@@ -93,6 +101,11 @@ int ExecBlockingOwner(QDialog& dialog) {
 }
 
 int RunModal(QDialog& dialog) {
+    if (AnotherWindowWaits(dialog.parentWidget())) {
+        ShowNotice(dialog.parentWidget(), QString::fromLatin1(kAnswerPendingText));
+        return QDialog::Rejected;
+    }
+    const CPendingAnswer pending(&dialog);
     if (Runner()) {
         return Runner()(dialog);
     }

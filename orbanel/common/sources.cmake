@@ -13,6 +13,8 @@ target_sources(orbanel_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/modal_dialog.h
     ${CMAKE_CURRENT_LIST_DIR}/param_memory.cpp
     ${CMAKE_CURRENT_LIST_DIR}/param_memory.h
+    ${CMAKE_CURRENT_LIST_DIR}/pending_answer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pending_answer.h
     ${CMAKE_CURRENT_LIST_DIR}/private_profile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/private_profile.h
     ${CMAKE_CURRENT_LIST_DIR}/program_folder.cpp

@@ -37,6 +37,10 @@ class CJoystick : public QObject {
     void LoadAssignment();
 
     QTimer& PollTimer() { return m_pollTimer; }
+    // Whether a motion the stick started is still running (neither axis back at the centre).
+    bool IsMoving() const {
+        return m_translator.PanJoyState() != -1 || m_translator.TiltJoyState() != -1;
+    }
 
   signals:
     // The commands one poll decided on, in the order they are to be sent.

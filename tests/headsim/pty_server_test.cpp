@@ -2,6 +2,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -147,6 +149,49 @@ TEST_F(PtyTest, CloseFaultHangsUpInsteadOfAnswering) {
     EXPECT_TRUE(SeesHangUp(fd, kLimit));
     EXPECT_EQ(head.requests().size(), 1u);
     server->vanish();  // already gone: returns at once
+}
+
+// The terminal's exclusive flag as any descriptor of it reads it.
+bool Exclusive(int fd) {
+    int flag = 0;
+    EXPECT_EQ(ioctl(fd, TIOCGEXCL, &flag), 0);
+    return flag != 0;
+}
+
+// Whether the flag reads `wanted` within `limit`.
+bool ExclusiveBecomes(int fd, bool wanted, milliseconds limit) {
+    const auto end = Clock::now() + limit;
+    while (Exclusive(fd) != wanted) {
+        if (Clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(milliseconds(5));
+    }
+    return true;
+}
+
+TEST_F(PtyTest, AClientThatDiesDoesNotLockTheLineForTheNext) {
+    // A client takes the line as the library does: the lock, then the exclusive flag.
+    const int client = OpenSerial(server->slavePath());
+    ASSERT_GE(client, 0);
+    ASSERT_EQ(flock(client, LOCK_EX | LOCK_NB), 0);
+    ASSERT_EQ(ioctl(client, TIOCEXCL), 0);
+
+    // While it lives, the line stays its own.
+    std::this_thread::sleep_for(milliseconds(300));
+    EXPECT_TRUE(Exclusive(fd)) << "the head took the line from a live client";
+
+    // It dies: the system closes its descriptor (and so drops its lock) but leaves the flag.
+    close(client);
+    EXPECT_TRUE(ExclusiveBecomes(fd, false, kLimit)) << "the dead client's flag stays";
+
+    // The next client gets the line, and the head still answers.
+    const int next = OpenSerial(server->slavePath());
+    ASSERT_GE(next, 0);
+    EXPECT_EQ(flock(next, LOCK_EX | LOCK_NB), 0);
+    WriteAll(next, kGetPanSpeed);
+    EXPECT_EQ(ReadBytes(next, kPanSpeedIs1.size(), kLimit), kPanSpeedIs1);
+    close(next);
 }
 
 TEST_F(PtyTest, StopsPromptlyWhileAnAnswerIsPending) {

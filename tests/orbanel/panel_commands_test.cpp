@@ -181,3 +181,33 @@ TEST_F(PanelCommandsTest, SlidersSendOnReleaseOnly) {
     EXPECT_EQ(requests(),
               std::vector<headsim::Bytes>{SetSpeed(0, static_cast<uint8_t>(tilt->value()))});
 }
+
+// One rule for library results, in the boxes of operations with a confirmation and in the
+// panel's notice alike: a failure shows only for a call that went out; an argument the library
+// refused before sending (2) is neither a success nor a failure of the link.
+TEST_F(PanelCommandsTest, ConfirmationsAndTheNoticeTakeResultsAlike) {
+    const struct {
+        int result;
+        const char* box;  // nullptr: none
+        const char* notice;
+    } cases[] = {
+        {PTZ_OK, "DONE.", ""},
+        {PTZ_FAILED, "COMMUNICATION ERROR!", kNoAnswerText},
+        {PTZ_BAD_ARGUMENT, nullptr, kNoAnswerText},  // the notice of the failure before it stays
+        {PTZ_OK, "DONE.", ""},
+        {PTZ_BAD_ARGUMENT, nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.result);
+        const size_t shown = messages().size();
+        ShowOutcome(&panel(), c.result, QStringLiteral("DONE."));
+        if (c.box == nullptr) {
+            EXPECT_EQ(messages().size(), shown);
+        } else {
+            ASSERT_EQ(messages().size(), shown + 1);
+            EXPECT_EQ(messages().back().text, c.box);
+        }
+        panel().ReportLinkResult(c.result);
+        EXPECT_EQ(panel().LinkStatusLabel()->text(), c.notice);
+    }
+}

@@ -7,6 +7,7 @@
 #include <velomux.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -268,22 +269,31 @@ TEST_F(PanelConnectTest, VersionEntryOpensTheVersionDialog) {
     EXPECT_TRUE(texts.contains("Zandor, Version 1.0"));
 }
 
-TEST_F(PanelConnectTest, LeavingThePanelSendsNothingAndLeavesTheLinkAlone) {
-    connectSerial();
-    const auto leave = {
-        +[](CZandorDlg& dlg) { ClickButton(FindControl<QAbstractButton>(&dlg, IDC_EXIT)); },
-        +[](CZandorDlg& dlg) { QTest::keyClick(&dlg, Qt::Key_Escape); },
-        +[](CZandorDlg& dlg) {
-            dlg.PanSpeedSlider()->setFocus();
-            QTest::keyClick(dlg.PanSpeedSlider(), Qt::Key_Return);
-        },
+TEST_F(PanelConnectTest, LeavingThePanelSendsNothingAndClosesTheLink) {
+    const struct {
+        const char* how;
+        void (*leave)(CZandorDlg&);
+    } cases[] = {
+        {"EXIT",
+         [](CZandorDlg& dlg) { ClickButton(FindControl<QAbstractButton>(&dlg, IDC_EXIT)); }},
+        {"Escape", [](CZandorDlg& dlg) { QTest::keyClick(&dlg, Qt::Key_Escape); }},
+        {"Enter",
+         [](CZandorDlg& dlg) {
+             dlg.PanSpeedSlider()->setFocus();
+             QTest::keyClick(dlg.PanSpeedSlider(), Qt::Key_Return);
+         }},
+        {"the window's close", [](CZandorDlg& dlg) { dlg.close(); }},
+        {"the session's end", [](CZandorDlg&) { QApplication::closeAllWindows(); }},
     };
-    for (auto how : leave) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
         panel().show();
-        ASSERT_TRUE(panel().isVisible());
-        how(panel());
+        connectSerial();
+        c.leave(panel());
         EXPECT_FALSE(panel().isVisible());
+        EXPECT_TRUE(requests().empty());
+        // Closed, so the line is free for the next program (and for this one).
+        EXPECT_EQ(PTZ_DevOpen(1), PTZ_OK);
+        PTZ_DevClose();
     }
-    EXPECT_TRUE(requests().empty());
-    EXPECT_EQ(PTZ_MoveUserHP(), PTZ_OK) << "the link stays open until the process ends";
 }

@@ -3,6 +3,7 @@
 // leave every other key to the focused control.
 #include "panel_fixture.h"
 
+#include "app/panel_keys.h"
 #include "app/pt_button.h"
 
 #include <QAccessible>
@@ -64,7 +65,12 @@ QObject* FindByAccessibleName(QAccessibleInterface* root, const QString& name) {
 
 class PanelKeysTest : public PanelTest {
   protected:
-    void SetUp() override { connectSerial(); }
+    void SetUp() override {
+        connectSerial();
+        // The keys act while the panel has the keyboard; its loss counts as their release.
+        panel().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&panel()));
+    }
 
     // The focused control: the PAN SPEED slider, which has arrow and page keys of its own.
     QWidget* focused() {
@@ -75,8 +81,13 @@ class PanelKeysTest : public PanelTest {
     void press(const Key& key, bool autoRepeat = false) {
         Send(focused(), QEvent::KeyPress, key, autoRepeat);
     }
+    // A release the window system marks as a repeat, or the operator's, which counts once the
+    // window system can no longer be repeating the key.
     void release(const Key& key, bool autoRepeat = false) {
         Send(focused(), QEvent::KeyRelease, key, autoRepeat);
+        if (!autoRepeat) {
+            QTest::qWait(2 * CPanelKeys::kRepeatGapMs);
+        }
     }
     bool markerAt(int preset) {
         QWidget* top = control(IDC_MARKER_TOP);
@@ -111,10 +122,13 @@ TEST_F(PanelKeysTest, KeypadHoldsItsPadButtonDownUntilReleased) {
         EXPECT_TRUE(button->isDown());
         EXPECT_FALSE(control(IDC_MARKER_TOP)->isVisible()) << "a press hides the marker";
 
-        // Held: the window system repeats the key, as releases and presses marked as repeats.
+        // Held: the window system repeats the key, as releases and presses marked as repeats,
+        // or (as X11 may) not marked, a press following its release at once.
         for (int i = 0; i < 3; ++i) {
             release(Keypad(c.digit), true);
             press(Keypad(c.digit), true);
+            Send(focused(), QEvent::KeyRelease, Keypad(c.digit));
+            press(Keypad(c.digit));
         }
         EXPECT_EQ(requests(), Frames{start}) << "a repeat sent something";
         EXPECT_TRUE(button->isDown());
@@ -166,6 +180,8 @@ TEST_F(PanelKeysTest, KeypadFiveIsHomeOnce) {
     head.clearRequests();
     press(Keypad(5));
     press(Keypad(5), true);
+    Send(focused(), QEvent::KeyRelease, Keypad(5));
+    press(Keypad(5));
     release(Keypad(5));
     EXPECT_EQ(requests(), Frames{kMoveHome});
     EXPECT_FALSE(control(IDC_MARKER_TOP)->isVisible());
@@ -303,4 +319,27 @@ TEST_F(PanelKeysTest, ButtonsAreNamedForAssistiveToolsAndTellTheirKeys) {
     head.setMemory(0x7000 + 8 * 3, {0});
     panel().UpdatePresetCaptions();
     EXPECT_EQ(FindByAccessibleName(root, QStringLiteral("PRESET 3")), control(kPresetButtonIds[2]));
+}
+
+TEST_F(PanelKeysTest, AShrunkOrCutLabelIsWholeInItsToolTip) {
+    const struct {
+        int preset;
+        const char* label;
+        const char* key;
+    } cases[] = {
+        {5, "WWWWWWWW", "Ctrl+5"},
+        {16, "MMMMMMMM", "Ctrl+Shift+6"},
+        {2, "GATE", "Ctrl+2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QByteArray label(c.label);
+        head.setMemory(static_cast<uint16_t>(0x7000 + 8 * c.preset),
+                       headsim::Bytes(label.begin(), label.end()));
+        panel().UpdatePresetCaptions();
+        const QString tip = control(kPresetButtonIds[static_cast<size_t>(c.preset - 1)])->toolTip();
+        EXPECT_TRUE(tip.contains(QStringLiteral("PRESET %1 %2").arg(c.preset).arg(c.label)))
+            << tip.toStdString();
+        EXPECT_TRUE(tip.contains(QLatin1String(c.key))) << tip.toStdString();
+    }
 }

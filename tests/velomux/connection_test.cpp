@@ -1,6 +1,9 @@
 // Opening and closing the one connection, and the errors the platform reports on the way.
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -91,6 +94,32 @@ TEST(Connection, BusyDeviceIsRefused) {
 
     close(other);
     EXPECT_EQ(PTZ_DevOpen(kComPort), 0);
+}
+
+TEST(Connection, CloseClearsTheExclusiveFlagItSet) {
+    // A bare pseudo-terminal, whose other side keeps the terminal (and its flag) alive after the
+    // library lets go, as a virtual serial port does.
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const std::string slave = ptsname(master);
+    const int watcher = open(slave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(watcher, 0);
+    headsim::PortFolder ports;
+    ports.map(kComPort, slave);
+    auto exclusive = [watcher] {
+        int flag = -1;
+        EXPECT_EQ(ioctl(watcher, TIOCGEXCL, &flag), 0);
+        return flag;
+    };
+
+    ASSERT_EQ(PTZ_DevOpen(kComPort), 0);
+    EXPECT_EQ(exclusive(), 1);
+    ASSERT_EQ(PTZ_DevClose(), 0);
+    EXPECT_EQ(exclusive(), 0) << "the next program would find the line busy";
+    close(watcher);
+    close(master);
 }
 
 TEST(Connection, LanOpenFailuresRecordTheSystemError) {

@@ -320,6 +320,19 @@ TEST_F(PresetDlgTest, HomePositionIsSetAndClearedWithoutMemoryOrMessage) {
     EXPECT_EQ(panel().LinkStatusLabel()->text(), "");
 }
 
+TEST_F(PresetDlgTest, HomePositionOnADisconnectedPanelShowsNoNotice) {
+    CPresetDlg* dlg = openPresetDlg();
+    click(IDC_DISCONNECT);
+    head.clearRequests();
+    for (int id : {IDC_HOME_POSITION_SET, IDC_HOME_POSITION_CLEAR}) {
+        SCOPED_TRACE(id);
+        press(dlg, id);
+        EXPECT_TRUE(requests().empty());
+        // The head was never asked, so it did not fail to answer.
+        EXPECT_EQ(panel().LinkStatusLabel()->text(), "");
+    }
+}
+
 TEST_F(PresetDlgTest, HeadFailureStopsTheOperationAndIsReported) {
     // The head fails the position command, the record write or the commit; nothing after the
     // failure is sent, so nothing that was not taken is committed.
