@@ -62,6 +62,13 @@ void ClickButton(QAbstractButton* button);
 
 // A request frame as the head receives it.
 headsim::Bytes RequestFrame(uint8_t command, const headsim::Bytes& payload = {});
+// The direction pad's frames: the start of a motion, and the stops of tilt and of pan.
+inline headsim::Bytes ActMotorFrame(uint8_t axis, uint8_t direction) {
+    return RequestFrame(0x83, {axis, direction});
+}
+inline const headsim::Bytes kStopTiltFrame = RequestFrame(0x84, {0x00});
+inline const headsim::Bytes kStopPanFrame = RequestFrame(0x84, {0x04});
+
 // The frames of a parameter memory write, read and commit.
 headsim::Bytes EepWriteFrame(uint16_t address, const headsim::Bytes& data);
 headsim::Bytes EepReadFrame(uint16_t address, uint8_t length);

@@ -18,11 +18,11 @@ namespace {
 
 using Frames = std::vector<headsim::Bytes>;
 
-const headsim::Bytes kStopTilt = RequestFrame(0x84, {0x00});
-const headsim::Bytes kStopPan = RequestFrame(0x84, {0x04});
+const headsim::Bytes& kStopTilt = kStopTiltFrame;
+const headsim::Bytes& kStopPan = kStopPanFrame;
 
 headsim::Bytes ActMotor(uint8_t axis, uint8_t direction) {
-    return RequestFrame(0x83, {axis, direction});
+    return ActMotorFrame(axis, direction);
 }
 
 // The keypad's keys by their key codes (evdev + 8, the server's default map): with Num Lock on
