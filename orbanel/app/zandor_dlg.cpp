@@ -347,7 +347,7 @@ void CZandorDlg::StopPadMotion() {
     m_pPadHold->StopAll();
     // The joystick's own record of its motions goes with them; its stick must come back to the
     // centre before it starts another.
-    m_joyTranslator.StopMotions();
+    m_joystick.ForgetMotions();
 }
 
 void CZandorDlg::done(int result) {
@@ -358,7 +358,7 @@ void CZandorDlg::done(int result) {
 void CZandorDlg::EndPanel() {
     // A head left turning is worse than a call made while shutting down.
     StopPadMotion();
-    m_joyTimer.stop();
+    m_joystick.Halt();
     m_bEnding = true;
     CloseChildWindows();
     m_bEnding = false;

@@ -37,6 +37,8 @@ class CJoystick : public QObject {
     void LoadAssignment();
 
     QTimer& PollTimer() { return m_pollTimer; }
+    // Drops the record of the stick's motions, whose stops the panel has sent itself.
+    void ForgetMotions() { m_translator.StopMotions(); }
     // Whether a motion the stick started is still running (neither axis back at the centre).
     bool IsMoving() const {
         return m_translator.PanJoyState() != -1 || m_translator.TiltJoyState() != -1;

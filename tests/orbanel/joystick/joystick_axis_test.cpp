@@ -169,16 +169,23 @@ TEST_F(JoystickAxisTest, UnpluggedJoystickStopsTheMotionsItStarted) {
     EXPECT_EQ(ticks(1), Frames{ActMotor(4, 0)});
 }
 
-TEST_F(JoystickAxisTest, UnpluggedJoystickLeavesOtherMotionsAlone) {
+TEST_F(JoystickAxisTest, UnpluggedJoystickStopsItsOwnMotionAndThePadWaitsForIt) {
     connectJoystick();
     stick.setAxis(kAxisX, kLeftOrUp);
     tick();
-    // Tilt runs from the pad, which the operator still holds.
+    // One input drives the head at a time: the pad's press while the stick runs pan sends nothing.
     auto* up = control(IDC_PAD_UP);
+    const size_t before = requests().size();
     QTest::mousePress(up, Qt::LeftButton);
-    ASSERT_EQ(head.motionDirection(0), 1);
+    EXPECT_EQ(requests().size(), before);
+    EXPECT_EQ(head.motionDirection(0), -1);
+    // Losing the stick stops the axis it ran, and only that one.
     stick.detach();
     EXPECT_EQ(ticks(1), Frames{StopMotor(4)});
+    QTest::mouseRelease(up, Qt::LeftButton);
+    // The pad is free again once the stick's motion has ended.
+    QTest::mousePress(up, Qt::LeftButton);
     EXPECT_EQ(head.motionDirection(0), 1);
     QTest::mouseRelease(up, Qt::LeftButton);
+    EXPECT_EQ(head.motionDirection(0), -1);
 }
