@@ -22,13 +22,6 @@ namespace {
 
 using Frames = std::vector<headsim::Bytes>;
 
-const headsim::Bytes& kStopTilt = kStopTiltFrame;
-const headsim::Bytes& kStopPan = kStopPanFrame;
-
-headsim::Bytes ActMotor(uint8_t axis, uint8_t direction) {
-    return ActMotorFrame(axis, direction);
-}
-
 void SendKey(QWidget* to, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers) {
     QKeyEvent event(type, key, modifiers, 0, 0, 0, QString());
     QApplication::sendEvent(to, &event);
@@ -133,10 +126,10 @@ TEST_F(MotionHoldTest, EndingThePanelOrTheLinkStopsARunningMotionFirst) {
             }
             head.clearRequests();
             hold.start(*this);
-            ASSERT_EQ(requests(), Frames{ActMotor(4, 1)});
+            ASSERT_EQ(requests(), Frames{ActMotorFrame(4, 1)});
 
             ending.end(panel());
-            EXPECT_EQ(requests(), (Frames{ActMotor(4, 1), kStopTilt, kStopPan}));
+            EXPECT_EQ(requests(), (Frames{ActMotorFrame(4, 1), kStopTiltFrame, kStopPanFrame}));
             EXPECT_EQ(panel().isVisible(), !ending.panelEnds);
             EXPECT_FALSE(panel().IsConnected());
             EXPECT_EQ(PTZ_DevOpen(1), PTZ_OK) << "the link was left open";
@@ -157,9 +150,9 @@ TEST_F(MotionHoldTest, OnePadInputAtATimeAcrossMouseAndKeys) {
     releaseKeypad(6);
     pressKeypad(5);
     releaseKeypad(5);
-    EXPECT_EQ(requests(), Frames{ActMotor(0, 1)});
+    EXPECT_EQ(requests(), Frames{ActMotorFrame(0, 1)});
     QTest::mouseRelease(pad(IDC_PAD_UP), Qt::LeftButton);
-    EXPECT_EQ(requests(), (Frames{ActMotor(0, 1), kStopTilt, kStopPan}));
+    EXPECT_EQ(requests(), (Frames{ActMotorFrame(0, 1), kStopTiltFrame, kStopPanFrame}));
 
     // A key holds UP: the mouse on another arrow neither starts nor stops.
     head.clearRequests();
@@ -167,9 +160,9 @@ TEST_F(MotionHoldTest, OnePadInputAtATimeAcrossMouseAndKeys) {
     QTest::mousePress(pad(IDC_PAD_RIGHT), Qt::LeftButton);
     EXPECT_FALSE(pad(IDC_PAD_RIGHT)->isDown());
     QTest::mouseRelease(pad(IDC_PAD_RIGHT), Qt::LeftButton);
-    EXPECT_EQ(requests(), Frames{ActMotor(0, 1)});
+    EXPECT_EQ(requests(), Frames{ActMotorFrame(0, 1)});
     releaseKeypad(8);
-    EXPECT_EQ(requests(), (Frames{ActMotor(0, 1), kStopTilt, kStopPan}));
+    EXPECT_EQ(requests(), (Frames{ActMotorFrame(0, 1), kStopTiltFrame, kStopPanFrame}));
 
     // Free again: either input starts its own motion.
     head.clearRequests();
@@ -177,8 +170,8 @@ TEST_F(MotionHoldTest, OnePadInputAtATimeAcrossMouseAndKeys) {
     QTest::mouseRelease(pad(IDC_PAD_LEFT), Qt::LeftButton);
     pressKeypad(2);
     releaseKeypad(2);
-    EXPECT_EQ(requests(),
-              (Frames{ActMotor(4, 0), kStopTilt, kStopPan, ActMotor(0, 0), kStopTilt, kStopPan}));
+    EXPECT_EQ(requests(), (Frames{ActMotorFrame(4, 0), kStopTiltFrame, kStopPanFrame,
+                                  ActMotorFrame(0, 0), kStopTiltFrame, kStopPanFrame}));
 }
 
 TEST_F(MotionHoldTest, EnterBelongsToThePadWhileItIsHeld) {
@@ -206,10 +199,10 @@ TEST_F(MotionHoldTest, EnterBelongsToThePadWhileItIsHeld) {
                 SendKey(target, QEvent::KeyRelease, enter.key, enter.modifiers);
                 EXPECT_TRUE(panel().isVisible());
                 EXPECT_TRUE(panel().IsConnected());
-                EXPECT_EQ(requests(), Frames{ActMotor(4, 1)});
+                EXPECT_EQ(requests(), Frames{ActMotorFrame(4, 1)});
                 panel().PanSpeedSlider()->setFocus();
                 hold.end(*this);
-                EXPECT_EQ(requests(), (Frames{ActMotor(4, 1), kStopTilt, kStopPan}));
+                EXPECT_EQ(requests(), (Frames{ActMotorFrame(4, 1), kStopTiltFrame, kStopPanFrame}));
             }
         }
     }
@@ -245,7 +238,7 @@ TEST_F(MotionHoldTest, WhatTakesTheKeyboardFromAHeldKeyStopsIt) {
         panel().PanSpeedSlider()->setFocus();
         pressKeypad(6);
         taker.take(*this);
-        EXPECT_EQ(requests(), (Frames{ActMotor(4, 1), kStopTilt, kStopPan}));
+        EXPECT_EQ(requests(), (Frames{ActMotorFrame(4, 1), kStopTiltFrame, kStopPanFrame}));
         EXPECT_FALSE(pad(IDC_PAD_RIGHT)->isDown());
 
         // The release that went elsewhere is not waited for: the next key acts at once.
@@ -254,6 +247,6 @@ TEST_F(MotionHoldTest, WhatTakesTheKeyboardFromAHeldKeyStopsIt) {
         releaseKeypad(6);
         pressKeypad(4);
         releaseKeypad(4);
-        EXPECT_EQ(requests(), (Frames{ActMotor(4, 0), kStopTilt, kStopPan}));
+        EXPECT_EQ(requests(), (Frames{ActMotorFrame(4, 0), kStopTiltFrame, kStopPanFrame}));
     }
 }

@@ -18,13 +18,6 @@ namespace {
 
 using Frames = std::vector<headsim::Bytes>;
 
-const headsim::Bytes& kStopTilt = kStopTiltFrame;
-const headsim::Bytes& kStopPan = kStopPanFrame;
-
-headsim::Bytes ActMotor(uint8_t axis, uint8_t direction) {
-    return ActMotorFrame(axis, direction);
-}
-
 // The keypad's keys by their key codes (evdev + 8, the server's default map): with Num Lock on
 // they are the digits, whatever level a tool would pick for the digit's name.
 const QString kKeypad4 = QStringLiteral("83");
@@ -96,10 +89,10 @@ class X11KeysTest : public PanelTest {
 TEST_F(X11KeysTest, AHeldKeyStartsOnceAndStopsOnceWhateverTheServerRepeats) {
     ASSERT_TRUE(Xdo({QStringLiteral("keydown"), kKeypad8}));
     QTest::qWait(1500);  // past the server's repeat delay, into its repeats
-    EXPECT_EQ(requests(), Frames{ActMotor(0, 1)}) << "a repeat started the motion again";
+    EXPECT_EQ(requests(), Frames{ActMotorFrame(0, 1)}) << "a repeat started the motion again";
     ASSERT_TRUE(Xdo({QStringLiteral("keyup"), kKeypad8}));
     QTest::qWait(300);
-    EXPECT_EQ(requests(), (Frames{ActMotor(0, 1), kStopTilt, kStopPan}));
+    EXPECT_EQ(requests(), (Frames{ActMotorFrame(0, 1), kStopTiltFrame, kStopPanFrame}));
     EXPECT_FALSE(control<CPtButton>(IDC_PAD_UP)->isDown());
 }
 
@@ -125,7 +118,7 @@ TEST_F(X11KeysTest, WhatTakesTheKeyboardFromAHeldKeyStopsItAndTheKeysWorkAfterwa
         head.clearRequests();
         ASSERT_TRUE(Xdo({QStringLiteral("keydown"), kKeypad6}));
         QTest::qWait(200);
-        ASSERT_EQ(requests(), Frames{ActMotor(4, 1)});
+        ASSERT_EQ(requests(), Frames{ActMotorFrame(4, 1)});
 
         // The menu or box takes the keyboard; the key goes up while it is open.
         whileRunning(
@@ -134,7 +127,7 @@ TEST_F(X11KeysTest, WhatTakesTheKeyboardFromAHeldKeyStopsItAndTheKeysWorkAfterwa
                 QTest::qWait(200);
             },
             {{300, {QStringLiteral("keyup"), kKeypad6}}});
-        EXPECT_EQ(requests(), (Frames{ActMotor(4, 1), kStopTilt, kStopPan}));
+        EXPECT_EQ(requests(), (Frames{ActMotorFrame(4, 1), kStopTiltFrame, kStopPanFrame}));
         EXPECT_FALSE(control<CPtButton>(IDC_PAD_RIGHT)->isDown());
 
         // Nothing is swallowed afterwards: the next key starts and stops its own motion.
@@ -144,7 +137,7 @@ TEST_F(X11KeysTest, WhatTakesTheKeyboardFromAHeldKeyStopsItAndTheKeysWorkAfterwa
         head.clearRequests();
         ASSERT_TRUE(Xdo({QStringLiteral("key"), kKeypad4}));
         QTest::qWait(300);
-        EXPECT_EQ(requests(), (Frames{ActMotor(4, 0), kStopTilt, kStopPan}));
+        EXPECT_EQ(requests(), (Frames{ActMotorFrame(4, 0), kStopTiltFrame, kStopPanFrame}));
         EXPECT_TRUE(panel().IsConnected());
     }
 }
@@ -167,6 +160,6 @@ TEST_F(X11KeysTest, KeypadEnterUnderAHeldKeyNeitherEndsThePanelNorDisconnects) {
         EXPECT_TRUE(panel().IsConnected()) << "DISCONNECT under a running motion";
         ASSERT_TRUE(Xdo({QStringLiteral("keyup"), kKeypad6}));
         QTest::qWait(300);
-        EXPECT_EQ(requests(), (Frames{ActMotor(4, 1), kStopTilt, kStopPan}));
+        EXPECT_EQ(requests(), (Frames{ActMotorFrame(4, 1), kStopTiltFrame, kStopPanFrame}));
     }
 }
