@@ -78,7 +78,7 @@ build=$work/build-$triple
 mkdir -p "$build"
 jobs=$(nproc)
 off=(sql network dbus concurrent xml printsupport vulkan opengl tabletevent freetype harfbuzz
-    jpeg gif sessionmanager testlib_selfcover)
+    jpeg gif sessionmanager testlib_selfcover direct2d)
 flags=()
 for f in "${off[@]}"; do flags+=("-DFEATURE_$f=OFF"); done
 cmake -S "$src" -B "$build" -G Ninja \
