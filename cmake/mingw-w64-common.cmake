@@ -11,3 +11,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# A Qt built for this target (scripts/windows-qt.sh), with the host's Qt tools beside it: both
+# folders are searched as roots, so that Qt's packages and its host tools' packages are found.
+if(ORBANEL_QT_MINGW)
+    list(APPEND CMAKE_FIND_ROOT_PATH ${ORBANEL_QT_MINGW} /usr)
+    set(QT_HOST_PATH /usr)
+    set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake)
+endif()

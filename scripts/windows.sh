@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# The link library on Windows: installs the MinGW-w64 cross compilers and Wine, cross-builds
-# velomux.dll for x64 and x86 into build/windows-x64 and build/windows-x86, checks what each DLL
-# exports and imports, and runs the Windows tests under Wine against the simulated head running
-# natively (TCP on 127.0.0.1, and COM5 mapped to the head's pseudo-terminal in the prefix).
+# Windows: installs the MinGW-w64 cross compilers, Wine and NSIS, builds Qt for Windows once
+# (scripts/windows-qt.sh, cached outside the tree), cross-builds velomux.dll for x64 and x86 and
+# the panel for x64 into build/windows-x64 and build/windows-x86, checks what each DLL exports
+# and imports, and runs the Windows tests under Wine against the simulated head running natively
+# (TCP on 127.0.0.1, and a COM port mapped to the head's pseudo-terminal in the prefix). Then the
+# panel's installer: installed silently, started on a private X server (a screenshot in
+# build/windows-x64/orbanel-installed.png), ended, and uninstalled.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -16,7 +19,8 @@ stage() {
 # --- packages -------------------------------------------------------------------------------
 packages=(
     g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
-    wine wine64 googletest cmake ninja-build g++
+    wine wine64 googletest cmake ninja-build g++ nsis fonts-ipafont-gothic xvfb xauth
+    imagemagick
 )
 # 32-bit Windows programs run on Wine's 32-bit half, which needs the i386 architecture.
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
@@ -42,11 +46,26 @@ jobs=$(nproc)
 cmake -S . -B build/windows-head -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBANEL_WERROR=ON \
     -DORBANEL_BUILD_PANEL=OFF -DORBANEL_BUILD_BENCH=OFF >/dev/null
 cmake --build build/windows-head -j "$jobs" --target headsim-server
+# Qt for the x64 panel: built on the first run (about 40 to 60 minutes), then taken from the cache.
+qt_mingw=$(scripts/windows-qt.sh | tail -n1)
+stage "Qt for Windows"
 for arch in x64 x86; do
     toolchain=cmake/mingw-w64-$([ $arch = x64 ] && echo x86_64 || echo i686).cmake
+    qt=()
+    [ $arch = x86 ] || qt=(-DORBANEL_QT_MINGW="$qt_mingw")
     cmake -S . -B build/windows-$arch -G Ninja -DCMAKE_BUILD_TYPE=Release -DORBANEL_WERROR=ON \
-        -DCMAKE_TOOLCHAIN_FILE="$toolchain" >/dev/null
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" "${qt[@]}" >/dev/null
     cmake --build build/windows-$arch -j "$jobs"
+done
+# The panel's runnable folder is part of the build; its zip and installer are made from it.
+cmake --build build/windows-x64 --target orbanel_zip orbanel_installer
+for made in orbanel/orbanel.exe orbanel/velomux.dll orbanel/platforms/qwindows.dll \
+    orbanel/modules/orbanel-joystick.dll orbanel/rimso.ini orbanel-1.0-x64.zip \
+    orbanel-1.0-setup-x64.exe; do
+    if [ ! -f "build/windows-x64/$made" ]; then
+        echo "windows.sh: build/windows-x64/$made was not made" >&2
+        exit 1
+    fi
 done
 stage "cross-build"
 
@@ -91,37 +110,51 @@ stage "export check"
 
 # --- Wine ---------------------------------------------------------------------------------------
 export WINEPREFIX=$root/build/wine-prefix
+# The prefix links its documents folder to the one in HOME: a private HOME keeps the tests away
+# from the user's own settings.
+export HOME=$root/build/wine-home
+unset XDG_DOCUMENTS_DIR XDG_CONFIG_HOME
+rm -rf "$HOME"
+mkdir -p "$HOME"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wine64=$(command -v wine64 || echo /usr/lib/wine/wine64)
 wine32=/usr/lib/wine/wine
 rm -rf "$WINEPREFIX"
-head_pid=""
+head_pids=()
+xvfb_pid=""
 cleanup() {
-    [ -z "$head_pid" ] || kill "$head_pid" 2>/dev/null || true
+    for pid in "${head_pids[@]}" $xvfb_pid; do
+        kill "$pid" 2>/dev/null || true
+    done
     wineserver -k 2>/dev/null || true
 }
 trap cleanup EXIT
 "$wine64" wineboot -i >/dev/null 2>&1
+# A CJK font, so that the panel's Japanese texts and its wave dash have glyphs.
+cp /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
 stage "wine prefix"
 
-# The head maps its pseudo-terminal as COM5 straight into the prefix's device folder.
-head_log=$root/build/windows-head/head.log
-build/windows-head/headsim/headsim-server --ports-dir "$WINEPREFIX/dosdevices" --com 5 \
-    --tcp-port 0 --control-port 0 --quiet >"$head_log" 2>&1 &
-head_pid=$!
-for _ in $(seq 50); do
-    grep -q "control on" "$head_log" && break
-    sleep 0.1
-done
-export VELOMUX_TEST_COM=5
-VELOMUX_TEST_TCP_PORT=$(sed -n 's/.*TCP on 127.0.0.1:\([0-9]*\).*/\1/p' "$head_log")
-VELOMUX_TEST_CONTROL_PORT=$(sed -n 's/.*control on 127.0.0.1:\([0-9]*\).*/\1/p' "$head_log")
-export VELOMUX_TEST_TCP_PORT VELOMUX_TEST_CONTROL_PORT
-if [ -z "$VELOMUX_TEST_TCP_PORT" ] || [ -z "$VELOMUX_TEST_CONTROL_PORT" ]; then
-    echo "windows.sh: the simulated head did not start:" >&2
-    cat "$head_log" >&2
-    exit 1
-fi
+# start_head NAME COM TCP_PORT: a simulated head that maps its pseudo-terminal as COM<COM>
+# straight into the prefix's device folder; sets head_tcp and head_control to its ports.
+start_head() {
+    local log=$root/build/windows-head/$1.log
+    build/windows-head/headsim/headsim-server --ports-dir "$WINEPREFIX/dosdevices" --com "$2" \
+        --tcp-port "$3" --control-port 0 --quiet >"$log" 2>&1 &
+    head_pids+=($!)
+    for _ in $(seq 50); do
+        grep -q "control on" "$log" && break
+        sleep 0.1
+    done
+    head_tcp=$(sed -n 's/.*TCP on 127.0.0.1:\([0-9]*\).*/\1/p' "$log")
+    head_control=$(sed -n 's/.*control on 127.0.0.1:\([0-9]*\).*/\1/p' "$log")
+    if [ -z "$head_tcp" ] || [ -z "$head_control" ]; then
+        echo "windows.sh: the simulated head ($1) did not start:" >&2
+        cat "$log" >&2
+        exit 1
+    fi
+}
+start_head head 5 0
+export VELOMUX_TEST_COM=5 VELOMUX_TEST_TCP_PORT=$head_tcp VELOMUX_TEST_CONTROL_PORT=$head_control
 
 run_tests() {
     local loader=$1 dir=$2
@@ -139,3 +172,95 @@ if "$wine32" --version >/dev/null 2>&1; then
 else
     echo "windows.sh: this kernel does not run 32-bit programs; x86 tests not run under Wine"
 fi
+
+# --- the panel ------------------------------------------------------------------------------------
+# Its own head, on COM6 and on TCP port 2000, where the panel's LAN connection always goes.
+start_head panel-head 6 2000
+panel_env=(VELOMUX_TEST_COM=6 VELOMUX_TEST_TCP_PORT="$head_tcp"
+    VELOMUX_TEST_CONTROL_PORT="$head_control")
+# The panel's windows are real Windows windows, which Wine shows on a private X server.
+display=:$((90 + RANDOM % 100))
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY=$display
+for _ in $(seq 50); do
+    xdotool getmouselocation >/dev/null 2>&1 && break
+    sleep 0.1
+done
+# The test program finds Qt's and the C++ runtime's DLLs where they were built and installed.
+gcc_dir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
+dll_path="Z:$qt_mingw/bin;Z:$gcc_dir;Z:/usr/x86_64-w64-mingw32/lib"
+env "${panel_env[@]}" WINEPATH="$dll_path" QT_QPA_PLATFORM=windows \
+    QT_PLUGIN_PATH="Z:$qt_mingw/plugins" \
+    "$wine64" build/windows-x64/tests/windows/panel/orbanel_wine_tests.exe
+stage "panel tests"
+
+# The installer, silent, per machine; the installed panel on a private X server, ended by the
+# close request that Windows sends a closing program; then the uninstaller.
+"$wine64" build/windows-x64/orbanel-1.0-setup-x64.exe /S
+installed="$WINEPREFIX/drive_c/Program Files/Tessaro/Orbanel"
+start_menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Orbanel"
+for file in orbanel.exe velomux.dll platforms/qwindows.dll rimso.ini uninstall.exe; do
+    if [ ! -f "$installed/$file" ]; then
+        echo "windows.sh: the installer did not install $file" >&2
+        exit 1
+    fi
+done
+if [ ! -f "$start_menu/Orbanel.lnk" ]; then
+    echo "windows.sh: the installer made no Start-menu entry" >&2
+    exit 1
+fi
+shot=$root/build/windows-x64/orbanel-installed.png
+"$wine64" "C:\\Program Files\\Tessaro\\Orbanel\\orbanel.exe" &
+panel_pid=$!
+shown=""
+for _ in $(seq 100); do
+    if xdotool search --onlyvisible --name '^Orbanel' >/dev/null 2>&1; then
+        shown=1
+        break
+    fi
+    sleep 0.2
+done
+if [ -z "$shown" ]; then
+    echo "windows.sh: the installed panel showed no window" >&2
+    exit 1
+fi
+sleep 2
+import -window root "$shot"
+"$wine64" taskkill /IM orbanel.exe >/dev/null 2>&1 || true
+for _ in $(seq 50); do
+    kill -0 "$panel_pid" 2>/dev/null || break
+    sleep 0.2
+done
+if kill -0 "$panel_pid" 2>/dev/null; then
+    echo "windows.sh: the installed panel did not end when asked to close" >&2
+    exit 1
+fi
+wait "$panel_pid" || true
+# The panel's window is not blank: it draws its buttons and their captions.
+colours=$(convert "$shot" -format %k info:)
+if [ "$colours" -lt 16 ]; then
+    echo "windows.sh: the screenshot of the installed panel shows $colours colours" >&2
+    exit 1
+fi
+# The operator's settings stay when the program goes.
+documents=$(find "$WINEPREFIX/drive_c/users" -mindepth 2 -maxdepth 2 -name Documents | head -n1)
+settings="$documents/Tessaro/Orbanel/setting.ini"
+mkdir -p "$(dirname "$settings")"
+printf '[CONNECTION]\nCONN=0\nCOMMPORT=6\n' >"$settings"
+"$wine64" "C:\\Program Files\\Tessaro\\Orbanel\\uninstall.exe" /S
+# The uninstaller copies itself away and returns at once; its copy does the work.
+for _ in $(seq 100); do
+    [ -e "$installed" ] || [ -e "$start_menu" ] || break
+    sleep 0.2
+done
+if [ -e "$installed" ] || [ -e "$start_menu" ]; then
+    echo "windows.sh: the uninstaller left something behind:" >&2
+    find "$installed" "$start_menu" >&2 2>/dev/null || true
+    exit 1
+fi
+if [ ! -f "$settings" ]; then
+    echo "windows.sh: the uninstaller removed the operator's setting.ini" >&2
+    exit 1
+fi
+stage "installer"

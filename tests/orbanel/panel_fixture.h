@@ -3,41 +3,15 @@
 // place of message boxes and modal dialogs.
 #pragma once
 
-#include "app/zandor_dlg.h"
-#include "common/control_id.h"
-#include "common/message_box.h"
+#include "panel_driver.h"
 
 #include <headsim.h>
 
-#include <QAbstractButton>
 #include <QByteArray>
-#include <QDialog>
 #include <QString>
 #include <QTemporaryDir>
-#include <QTest>
 
-#include <gtest/gtest.h>
-
-#include <deque>
-#include <functional>
-#include <memory>
-#include <ostream>
 #include <vector>
-
-// Readable failure messages for Qt strings.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QByteArray& bytes, std::ostream* out) {
-    *out << '"' << bytes.toStdString() << '"';
-}
-
-// A message box that the panel showed, as the script saw it.
-struct ShownMessage {
-    QString text;
-    QString caption;
-    MsgButtons buttons;
-};
 
 // The documents folder and settings file of one test, below a temporary HOME.
 class TestHome {
@@ -56,63 +30,11 @@ class TestHome {
     QByteArray m_oldConfig;
 };
 
-// A left click where the operator would click `button`: on the box of a check box or radio
-// button (whose label may be shorter than the widget), in the middle of anything else.
-void ClickButton(QAbstractButton* button);
-
-// A request frame as the head receives it.
-headsim::Bytes RequestFrame(uint8_t command, const headsim::Bytes& payload = {});
-// The direction pad's frames: the start of a motion, and the stops of tilt and of pan.
-inline headsim::Bytes ActMotorFrame(uint8_t axis, uint8_t direction) {
-    return RequestFrame(0x83, {axis, direction});
-}
-inline const headsim::Bytes kStopTiltFrame = RequestFrame(0x84, {0x00});
-inline const headsim::Bytes kStopPanFrame = RequestFrame(0x84, {0x04});
-
-// The frames of a parameter memory write, read and commit.
-headsim::Bytes EepWriteFrame(uint16_t address, const headsim::Bytes& data);
-headsim::Bytes EepReadFrame(uint16_t address, uint8_t length);
-headsim::Bytes EepBurnFrame();
-
-class PanelTest : public ::testing::Test {
+class PanelTest : public PanelDriver {
   protected:
     PanelTest();
     ~PanelTest() override;
 
-    // Builds and shows the panel (not done by the fixture, so a test can prepare the settings
-    // folder first).
-    CZandorDlg& panel();
-
-    template <class T = QWidget>
-    T* control(int id) {
-        T* found = FindControl<T>(&panel(), id);
-        EXPECT_NE(found, nullptr) << "control " << id;
-        return found;
-    }
-    // A left click in the middle of the button `id`.
-    void click(int id);
-    // The panel's open modeless window of type T (PRESET, OTHER SETTING), or null: a window
-    // that was closed and waits for its deletion does not count.
-    template <class T>
-    T* openWindow() {
-        for (T* window : panel().findChildren<T*>(Qt::FindDirectChildrenOnly)) {
-            if (window->isVisible()) {
-                return window;
-            }
-        }
-        return nullptr;
-    }
-
-    // Scripts. A message box takes the next queued answer (OK when none is queued); a modal
-    // dialog runs the next queued script (a test fails if none is queued).
-    void answerMessage(MsgResult answer) { m_answers.push_back(answer); }
-    void onModal(std::function<int(QDialog&)> script) { m_modalScripts.push_back(script); }
-    const std::vector<ShownMessage>& messages() const { return m_messages; }
-
-    // Queues the connection selection: serial port `com` (or LAN `address`), then OK; when the
-    // open fails, CANCEL.
-    void selectSerial(int com);
-    void selectLan(const QString& address);
     // Clicks CONNECT with COM1 selected and expects the panel connected; clears the request log.
     void connectSerial();
 
@@ -122,10 +44,4 @@ class PanelTest : public ::testing::Test {
     headsim::Head head;
     headsim::PtyServer pty{head};
     headsim::PortFolder ports;
-
-  private:
-    std::vector<ShownMessage> m_messages;
-    std::deque<MsgResult> m_answers;
-    std::deque<std::function<int(QDialog&)>> m_modalScripts;
-    std::unique_ptr<CZandorDlg> m_panel;
 };

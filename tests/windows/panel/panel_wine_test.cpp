@@ -1,0 +1,197 @@
+// The panel on Windows, under Wine, against the simulated head running natively beside it: COM
+// and LAN connections, the pad's frames, a preset recall with its marker, the settings file in
+// the documents folder that Windows reports, a failed write, a panel without a joystick, and
+// glyphs for the Japanese texts.
+#include <winsock2.h>
+
+#include <shlobj.h>
+#include <windows.h>
+
+#include "app/about_dlg.h"
+#include "app/selport_dlg.h"
+#include "common/settings_file.h"
+#include "panel_driver.h"
+#include "remote_head.h"
+#include "support/file_replace.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGlyphRun>
+#include <QRadioButton>
+#include <QTest>
+#include <QTextLayout>
+
+#include <functional>
+
+namespace {
+
+using velomux_wine::HeadPorts;
+using velomux_wine::RemoteHead;
+
+// The documents folder as Windows reports it to any program.
+QString WindowsDocumentsFolder() {
+    PWSTR path = nullptr;
+    QString folder;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Documents, 0, nullptr, &path))) {
+        folder = QDir::fromNativeSeparators(QString::fromWCharArray(path));
+    }
+    CoTaskMemFree(path);
+    return folder;
+}
+
+QString ExpectedSettingsFile() {
+    return WindowsDocumentsFolder() + QStringLiteral("/Tessaro/Orbanel/setting.ini");
+}
+
+QByteArray ReadSettings() {
+    QFile file(ExpectedSettingsFile());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteSettings(const QByteArray& text) {
+    QDir().mkpath(QFileInfo(ExpectedSettingsFile()).path());
+    QFile file(ExpectedSettingsFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(text), text.size());
+}
+
+void RemoveSettingsFolders() {
+    QDir(WindowsDocumentsFolder() + QStringLiteral("/Tessaro")).removeRecursively();
+}
+
+}  // namespace
+
+class WinePanelTest : public PanelDriver {
+  protected:
+    WinePanelTest() {
+        RemoveSettingsFolders();
+        EXPECT_TRUE(head.connected()) << "no simulated head on control port " << ports.control;
+        head.Clear();
+    }
+    ~WinePanelTest() override {
+        endPanel();
+        RemoveSettingsFolders();
+    }
+
+    std::vector<headsim::Bytes> requests() { return head.Requests(); }
+
+    void connectSerial() {
+        selectSerial(ports.com);
+        click(IDC_CONNECT);
+        ASSERT_TRUE(panel().IsConnected());
+        head.Clear();
+    }
+
+    HeadPorts ports = velomux_wine::PortsFromEnvironment();
+    RemoteHead head{ports.control};
+};
+
+TEST_F(WinePanelTest, ConnectsOverTheComPortAndOverLan) {
+    ASSERT_GT(ports.com, 0) << "VELOMUX_TEST_COM is not set";
+    const struct {
+        const char* line;
+        std::function<void()> select;
+        QString title;
+    } cases[] = {
+        {"COM", [this] { selectSerial(ports.com); },
+         QStringLiteral("Orbanel-COM%1").arg(ports.com)},
+        {"LAN", [this] { selectLan(QStringLiteral("127.0.0.1")); }, QStringLiteral("127.0.0.1")},
+    };
+    for (const auto& c : cases) {
+        c.select();
+        click(IDC_CONNECT);
+        ASSERT_TRUE(panel().IsConnected()) << c.line;
+        EXPECT_TRUE(panel().windowTitle().contains(c.title)) << panel().windowTitle();
+        EXPECT_TRUE(control(IDC_DISCONNECT)->isEnabled()) << c.line;
+        click(IDC_DISCONNECT);
+        EXPECT_FALSE(panel().IsConnected()) << c.line;
+    }
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(WinePanelTest, PadPressStartsAndReleaseStopsTiltThenPan) {
+    connectSerial();
+    QWidget* right = control(IDC_PAD_RIGHT);
+    QTest::mousePress(right, Qt::LeftButton);
+    EXPECT_EQ(requests(), std::vector<headsim::Bytes>{ActMotorFrame(4, 1)});
+    QTest::mouseRelease(right, Qt::LeftButton);
+    EXPECT_EQ(requests(),
+              (std::vector<headsim::Bytes>{ActMotorFrame(4, 1), kStopTiltFrame, kStopPanFrame}));
+}
+
+TEST_F(WinePanelTest, PresetRecallMovesTheHeadAndFramesTheButton) {
+    connectSerial();
+    click(kPresetButtonIds[5]);
+    EXPECT_EQ(requests(), std::vector<headsim::Bytes>{RequestFrame(0x92, {6})});
+    EXPECT_TRUE(control(IDC_MARKER_TOP)->isVisible());
+    EXPECT_EQ(control(IDC_MARKER_TOP)->geometry(), QRect(78, 110, 66, 3));
+    EXPECT_EQ(control(IDC_MARKER_TOP)->grab().toImage().pixelColor(1, 1), QColor(Qt::red));
+}
+
+TEST_F(WinePanelTest, SettingsLiveInTheDocumentsFolderAndHoldAtTheNextStart) {
+    ASSERT_FALSE(WindowsDocumentsFolder().isEmpty());
+    EXPECT_EQ(SettingsFilePath(), ExpectedSettingsFile());
+    connectSerial();
+    EXPECT_EQ(ReadSettings(),
+              QStringLiteral("[CONNECTION]\nCONN=0\nCOMMPORT=%1\n").arg(ports.com).toLatin1());
+
+    // The next panel offers the remembered port.
+    endPanel();
+    onModal([this](QDialog& dialog) {
+        EXPECT_EQ(FindControl<QComboBox>(&dialog, IDC_SELPORT_PORT)->currentIndex(), ports.com - 1);
+        EXPECT_TRUE(FindControl<QRadioButton>(&dialog, IDC_SELPORT_RS232C)->isChecked());
+        ClickButton(FindControl<QAbstractButton>(&dialog, 2));
+        return dialog.result();
+    });
+    click(IDC_CONNECT);
+    EXPECT_FALSE(panel().IsConnected());
+}
+
+TEST_F(WinePanelTest, AWriteThatCannotHappenLeavesTheOldFile) {
+    const QByteArray old = "[CONNECTION]\r\nCONN=1\r\nIPADDR=10.1.2.3\r\n";
+    WriteSettings(old);
+    {
+        // Another panel holds the folder for longer than a writer waits.
+        const support::FolderWriteLock other(ExpectedSettingsFile().toStdString());
+        ASSERT_EQ(other.error(), 0);
+        connectSerial();
+    }
+    EXPECT_EQ(ReadSettings(), old);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_TRUE(messages()[0].text.startsWith(QStringLiteral("The settings could not be saved")))
+        << messages()[0].text;
+}
+
+TEST_F(WinePanelTest, WithoutAJoystickThePanelRunsAsUsual) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel()));
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    EXPECT_FALSE(panel().HasJoystick());
+    connectSerial();
+    EXPECT_FALSE(control(IDC_JOYSTICK)->isEnabled());
+    EXPECT_FALSE(panel().JoystickPollTimer().isActive());
+    click(IDC_HOME);
+    EXPECT_EQ(requests(), std::vector<headsim::Bytes>{RequestFrame(0x8F)});
+}
+
+// The version dialog's Japanese title and the wave dash of the TILT range are drawn with real
+// glyphs from the fonts Windows offers (the prefix holds a CJK font), never the missing-glyph box.
+TEST_F(WinePanelTest, JapaneseTextsAndTheWaveDashHaveGlyphs) {
+    const CAboutDlg about(&panel());
+    for (const QString& text : {about.windowTitle(), QStringLiteral("\uFF5E")}) {
+        QTextLayout layout(text, panel().font());
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        ASSERT_FALSE(runs.isEmpty()) << text;
+        for (const QGlyphRun& run : runs) {
+            for (quint32 glyph : run.glyphIndexes()) {
+                EXPECT_NE(glyph, 0u) << text << " in " << run.rawFont().familyName();
+            }
+        }
+    }
+}
