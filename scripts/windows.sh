@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The link library on Windows: installs the MinGW-w64 cross compilers and Wine, cross-builds
 # velomux.dll for x64 and x86 into build/windows-x64 and build/windows-x86 (with the panel's parts
-# that need no Qt: the settings writer), checks what each DLL exports and imports, and runs the
-# Windows tests under Wine against the simulated head running natively (TCP on 127.0.0.1, and
-# COM5 mapped to the head's pseudo-terminal in the prefix).
+# that need no Qt: the settings writer and the joystick module), checks what each DLL exports and
+# imports, and runs the Windows tests under Wine against the simulated head running natively (TCP
+# on 127.0.0.1, and COM5 mapped to the head's pseudo-terminal in the prefix).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -128,8 +128,9 @@ run_tests() {
     local loader=$1 dir=$2
     "$loader" "$dir/velomux_dll_tests.exe"
     "$loader" "$dir/velomux_wine_tests.exe"
-    # The panel's parts that need no Qt: the settings writer.
+    # The panel's parts that need no Qt: the settings writer, the joystick module and its loader.
     "$loader" "$dir/support_wine_tests.exe"
+    "$loader" "$dir/joystick_wine_tests.exe"
 }
 run_tests "$wine64" build/windows-x64/tests/windows
 stage "x64 tests"
