@@ -88,6 +88,10 @@ if ! grep -qE '^[[:space:]]+[0-9]+[[:space:]]+[0-9]+[[:space:]]+PTZ_GetLastError
     echo "windows.sh: the x86 import library does not bind PTZ_GetLastError by its plain name" >&2
     exit 1
 fi
+# 32-bit programs do not run on every machine (see the x86 tests below); the x86 DLL's calling
+# convention is checked without running it.
+scripts/x86-stdcall-check.sh build/windows-x86/velomux/velomux.dll velomux/include/velomux.h \
+    velomux/exports.list
 stage "export check"
 
 # --- Wine ---------------------------------------------------------------------------------------
