@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Windows: installs the MinGW-w64 cross compilers, Wine and NSIS, builds Qt for Windows once
-# (scripts/windows-qt.sh, cached outside the tree), cross-builds velomux.dll for x64 and x86 and
-# the panel for x64 into build/windows-x64 and build/windows-x86, checks what each DLL exports
-# and imports, and runs the Windows tests under Wine against the simulated head running natively
-# (TCP on 127.0.0.1, and a COM port mapped to the head's pseudo-terminal in the prefix). Then the
-# panel's installer: installed silently, started on a private X server (a screenshot in
+# (scripts/windows-qt.sh, cached outside the tree), cross-builds velomux.dll for x64 and x86 (with
+# the panel's parts that need no Qt: the settings writer and the joystick module) and the panel for
+# x64 into build/windows-x64 and build/windows-x86, checks what each DLL exports and imports, and
+# runs the Windows tests under Wine against the simulated head running natively (TCP on
+# 127.0.0.1, and a COM port mapped to the head's pseudo-terminal in the prefix). Then the panel's
+# installer: installed silently, started on a private X server (a screenshot in
 # build/windows-x64/orbanel-installed.png), ended, and uninstalled.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -106,6 +107,10 @@ if ! grep -qE '^[[:space:]]+[0-9]+[[:space:]]+[0-9]+[[:space:]]+PTZ_GetLastError
     echo "windows.sh: the x86 import library does not bind PTZ_GetLastError by its plain name" >&2
     exit 1
 fi
+# 32-bit programs do not run on every machine (see the x86 tests below); the x86 DLL's calling
+# convention is checked without running it.
+scripts/x86-stdcall-check.sh build/windows-x86/velomux/velomux.dll velomux/include/velomux.h \
+    velomux/exports.list
 stage "export check"
 
 # --- Wine ---------------------------------------------------------------------------------------
@@ -160,6 +165,9 @@ run_tests() {
     local loader=$1 dir=$2
     "$loader" "$dir/velomux_dll_tests.exe"
     "$loader" "$dir/velomux_wine_tests.exe"
+    # The panel's parts that need no Qt: the settings writer, the joystick module and its loader.
+    "$loader" "$dir/support_wine_tests.exe"
+    "$loader" "$dir/joystick_wine_tests.exe"
 }
 run_tests "$wine64" build/windows-x64/tests/windows
 stage "x64 tests"

@@ -2,12 +2,18 @@
 // at the path is ever lost or mistaken for a file: only regular files are read or replaced, a
 // replacement is atomic (a reader, or a crash, finds the old file or the new one, never a part),
 // a symbolic link is written through to its target and stays, and the file keeps its mode.
+// On Windows paths are UTF-8; device names (NUL, COM1, \\.\...) are refused like devices, a
+// symbolic link or junction at the path is refused rather than followed (it may lead to a
+// device), a read-only file is refused as Windows refuses to replace it, and the file keeps its
+// hidden and system attributes.
 //
 // Failures are reported as a FileError: an errno value, or one of the values below for what the
-// system has no number for. DescribeFileError gives the sentence for a message.
+// system has no number for (on Windows also a system error code without an errno counterpart,
+// kept above the errno values). DescribeFileError gives the sentence for a message.
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,7 +59,9 @@ class FolderWriteLock {
     FileError error() const { return error_; }
 
   private:
-    int fd_ = -1;
+    // What holds the lock: the folder's file descriptor, or on Windows the handle of the lock
+    // file in it; -1 when nothing does.
+    std::intptr_t handle_ = -1;
     FileError error_ = 0;
 };
 

@@ -275,19 +275,20 @@ std::string ReplacementTarget(const std::string& path) {
 }
 
 FolderWriteLock::FolderWriteLock(const std::string& filePath, std::chrono::milliseconds wait) {
-    fd_ = open(FolderOf(filePath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ < 0) {
+    const int fd = open(FolderOf(filePath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
         return;  // the write that follows fails with the folder's own reason
     }
+    handle_ = fd;
     const auto end = std::chrono::steady_clock::now() + wait;
-    while (Lock(fd_, LOCK_NB) != 0) {
+    while (Lock(fd, LOCK_NB) != 0) {
         if (errno != EWOULDBLOCK) {
             return;  // no locks on this file system
         }
         if (std::chrono::steady_clock::now() >= end) {
             error_ = kFolderBusy;
-            close(fd_);
-            fd_ = -1;
+            close(fd);
+            handle_ = -1;
             return;
         }
         std::this_thread::sleep_for(kLockRetry);
@@ -295,8 +296,8 @@ FolderWriteLock::FolderWriteLock(const std::string& filePath, std::chrono::milli
 }
 
 FolderWriteLock::~FolderWriteLock() {
-    if (fd_ >= 0) {
-        close(fd_);
+    if (handle_ >= 0) {
+        close(static_cast<int>(handle_));
     }
 }
 

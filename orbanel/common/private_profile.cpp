@@ -3,8 +3,6 @@
 #include "common/decimal_text.h"
 #include "support/file_replace.h"
 
-#include <QFile>
-
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -36,8 +34,7 @@ thread_local support::FileError t_lastWriteError = 0;
 std::optional<QByteArray> ReadSmallRegularFile(const QString& path,
                                                support::FileError* error = nullptr) {
     support::FileError failure = 0;
-    const auto text =
-        support::ReadRegularFile(QFile::encodeName(path).toStdString(), kMaxFileBytes, &failure);
+    const auto text = support::ReadRegularFile(path.toStdString(), kMaxFileBytes, &failure);
     if (error != nullptr) {
         *error = failure;
     }
@@ -245,14 +242,13 @@ bool WritePrivateProfileString(const QString& section, const QString& key, const
 
 bool WritePrivateProfileStrings(const QString& section, const ProfileEntries& entries,
                                 const QString& filePath) {
-    const std::string target =
-        support::ReplacementTarget(QFile::encodeName(filePath).toStdString());
+    const std::string target = support::ReplacementTarget(filePath.toStdString());
     const support::FolderWriteLock lock(target);
     t_lastWriteError = lock.error();
     if (t_lastWriteError != 0) {
         return false;
     }
-    auto ini = Load(QFile::decodeName(QByteArray::fromStdString(target)), &t_lastWriteError);
+    auto ini = Load(QString::fromStdString(target), &t_lastWriteError);
     if (!ini) {
         return false;
     }

@@ -1,14 +1,9 @@
 #include "joystick/joy_device.h"
 
 #include "common/program_folder.h"
+#include "joystick/module_loader.h"
 
-#include <QFile>
-
-#include <cerrno>
-
-#include <dlfcn.h>
-#include <string.h>
-#include <sys/stat.h>
+#include <string>
 
 namespace {
 
@@ -34,25 +29,12 @@ void SetJoystickModulePath(const QString& path) {
 }
 
 CJoyLayer* LoadJoyLayer(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    struct stat info {};
-    if (stat(name.constData(), &info) != 0) {
-        qWarning("No joystick: %s: %s", name.constData(), strerror(errno));
-        return nullptr;
+    std::string reason;
+    CJoyLayer* const layer = LoadJoyModule(path.toStdString(), &reason);
+    if (layer == nullptr) {
+        qWarning("No joystick: %s", reason.c_str());
     }
-    if (!S_ISREG(info.st_mode)) {
-        qWarning("No joystick: %s is not a regular file", name.constData());
-        return nullptr;
-    }
-    void* module = dlopen(name.constData(), RTLD_NOW | RTLD_LOCAL);
-    const auto entry = module != nullptr
-                           ? reinterpret_cast<JoyLayerEntry>(dlsym(module, kJoyLayerEntryName))
-                           : nullptr;
-    if (entry == nullptr) {
-        qWarning("No joystick: %s", dlerror());
-        return nullptr;
-    }
-    return entry();
+    return layer;
 }
 
 int StartJoystickLayer() {

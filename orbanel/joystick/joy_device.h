@@ -8,17 +8,12 @@
 
 #include <QString>
 
-// The module, relative to the program's folder. It sits in a folder of its own so that nothing
-// takes it for a library of the system's search path (a package would run ldconfig for it).
-inline constexpr char kJoystickModuleName[] = "modules/orbanel-joystick.so";
-
 // Loads the module from `path` in place of the program's folder; for programs that do not live
 // beside it (the tests and benchmarks). Takes effect only before the layer is first started.
 void SetJoystickModulePath(const QString& path);
 
 // Loads the module at `path` and returns its layer, or nullptr (with a warning) when there is
-// none there. Only a regular file is loaded: a named pipe there would hold the caller until
-// something writes to it.
+// none there: LoadJoyModule, which says what is loaded and what passed over.
 CJoyLayer* LoadJoyLayer(const QString& path);
 
 // Loads the module and starts its layer once per process (later calls do nothing): 0, or a

@@ -72,4 +72,21 @@ TEST(JoystickModule, OnlyARegularFileIsLoadedAndNothingElseHoldsTheCaller) {
     }
 }
 
+TEST(JoystickModule, OnlyAFullPathIsLoadedNeverTheCurrentFolder) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("modules")));
+    for (const char* name : {"orbanel-joystick.so", "modules/orbanel-joystick.so"}) {
+        ASSERT_TRUE(QFile::link(QStringLiteral(ORBANEL_JOYSTICK_MODULE),
+                                dir.filePath(QLatin1String(name))));
+    }
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    for (const char* name : {"orbanel-joystick.so", "modules/orbanel-joystick.so"}) {
+        EXPECT_EQ(LoadJoyLayer(QLatin1String(name)), nullptr) << name;
+    }
+    QDir::setCurrent(before);
+    EXPECT_NE(LoadJoyLayer(dir.filePath(QStringLiteral("modules/orbanel-joystick.so"))), nullptr);
+}
+
 }  // namespace
