@@ -77,8 +77,10 @@ echo "windows-qt.sh: source ready after $((SECONDS - start)) s" >&2
 build=$work/build-$triple
 mkdir -p "$build"
 jobs=$(nproc)
+# Direct2D goes with DirectWrite 3: in 6.4.2 the Windows platform plug-in asks for the DirectWrite
+# font database whenever directwrite3 is on, but Gui builds it only with direct2d.
 off=(sql network dbus concurrent xml printsupport vulkan opengl tabletevent freetype harfbuzz
-    jpeg gif sessionmanager testlib_selfcover direct2d)
+    jpeg gif sessionmanager testlib_selfcover direct2d directwrite3)
 flags=()
 for f in "${off[@]}"; do flags+=("-DFEATURE_$f=OFF"); done
 cmake -S "$src" -B "$build" -G Ninja \
