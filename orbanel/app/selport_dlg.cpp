@@ -1,5 +1,6 @@
 #include "app/selport_dlg.h"
 
+#include "common/address_text.h"
 #include "common/control_id.h"
 #include "common/dialog_units.h"
 #include "common/head_call.h"
@@ -14,8 +15,6 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
-
-#include <arpa/inet.h>
 
 #include <utility>
 
@@ -74,7 +73,7 @@ void CSelportDlg::OnInitDialog() {
     // Text that is not a dotted address shows as 255.255.255.255.
     const QString address = GetPrivateProfileString(
         kSection, QStringLiteral("IPADDR"), QString::fromLatin1(kDefaultHeadAddress), file, 32);
-    m_ipAddress->SetAddress(ntohl(inet_addr(address.toLatin1().constData())));
+    m_ipAddress->SetAddress(AddressFromText(address.toLatin1().constData()));
 
     if (GetPrivateProfileInt(kSection, QStringLiteral("CONN"), 0, file) == 0) {
         m_pRs232c->setChecked(true);

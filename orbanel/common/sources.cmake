@@ -1,4 +1,5 @@
 target_sources(orbanel_core PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/address_text.h
     ${CMAKE_CURRENT_LIST_DIR}/control_id.cpp
     ${CMAKE_CURRENT_LIST_DIR}/control_id.h
     ${CMAKE_CURRENT_LIST_DIR}/decimal_text.cpp
@@ -23,3 +24,11 @@ target_sources(orbanel_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/settings_file.h
     ${CMAKE_CURRENT_LIST_DIR}/wait_cursor.h
 )
+
+# The platform's own reading of an address text.
+if(WIN32)
+    target_sources(orbanel_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/address_text_windows.cpp)
+    target_link_libraries(orbanel_core PUBLIC ws2_32)
+else()
+    target_sources(orbanel_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/address_text_posix.cpp)
+endif()

@@ -1,14 +1,15 @@
-# Assembles the panel's runnable folder for Windows: the program, the link library, every DLL they
-# need that is not part of Windows (Qt's and the C++ runtime's, found through their import
-# tables), Qt's Windows platform and style plug-ins, rimso.ini and the joystick module. Also lists
-# the folder's files for the installer, which removes exactly these at uninstall.
+# Completes the panel's runnable folder for Windows, where the build puts the program and its
+# joystick module: the link library, every DLL they need that is not part of Windows (Qt's and the
+# C++ runtime's, found through their import tables), Qt's Windows platform and style plug-ins and
+# rimso.ini. Also lists the folder's files for the installer, which removes exactly these at
+# uninstall.
 #
-# -DFOLDER -DPROGRAM -DLIBRARY -DMODULE -DRIMSO -DQT_PLUGINS -DSEARCH_DIRS -DOBJDUMP
+# -DFOLDER -DLIBRARY -DRIMSO -DQT_PLUGINS -DSEARCH_DIRS -DOBJDUMP
 
-file(REMOVE_RECURSE ${FOLDER})
-file(MAKE_DIRECTORY ${FOLDER}/platforms ${FOLDER}/styles ${FOLDER}/modules)
-file(COPY ${PROGRAM} ${LIBRARY} ${RIMSO} DESTINATION ${FOLDER})
-file(COPY ${MODULE} DESTINATION ${FOLDER}/modules)
+cmake_minimum_required(VERSION 3.25)
+
+file(MAKE_DIRECTORY ${FOLDER}/platforms ${FOLDER}/styles)
+file(COPY ${LIBRARY} ${RIMSO} DESTINATION ${FOLDER})
 file(COPY ${QT_PLUGINS}/platforms/qwindows.dll DESTINATION ${FOLDER}/platforms)
 file(GLOB _styles ${QT_PLUGINS}/styles/*.dll)
 if(_styles)

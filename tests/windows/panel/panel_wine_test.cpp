@@ -103,7 +103,7 @@ TEST_F(WinePanelTest, ConnectsOverTheComPortAndOverLan) {
         c.select();
         click(IDC_CONNECT);
         ASSERT_TRUE(panel().IsConnected()) << c.line;
-        EXPECT_TRUE(panel().windowTitle().contains(c.title)) << panel().windowTitle();
+        EXPECT_TRUE(panel().windowTitle().contains(c.title)) << panel().windowTitle().toStdString();
         EXPECT_TRUE(control(IDC_DISCONNECT)->isEnabled()) << c.line;
         click(IDC_DISCONNECT);
         EXPECT_FALSE(panel().IsConnected()) << c.line;
@@ -161,7 +161,7 @@ TEST_F(WinePanelTest, AWriteThatCannotHappenLeavesTheOldFile) {
     EXPECT_EQ(ReadSettings(), old);
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_TRUE(messages()[0].text.startsWith(QStringLiteral("The settings could not be saved")))
-        << messages()[0].text;
+        << messages()[0].text.toStdString();
 }
 
 TEST_F(WinePanelTest, WithoutAJoystickThePanelRunsAsUsual) {
@@ -187,10 +187,11 @@ TEST_F(WinePanelTest, JapaneseTextsAndTheWaveDashHaveGlyphs) {
         layout.createLine();
         layout.endLayout();
         const QList<QGlyphRun> runs = layout.glyphRuns();
-        ASSERT_FALSE(runs.isEmpty()) << text;
+        ASSERT_FALSE(runs.isEmpty()) << text.toStdString();
         for (const QGlyphRun& run : runs) {
             for (quint32 glyph : run.glyphIndexes()) {
-                EXPECT_NE(glyph, 0u) << text << " in " << run.rawFont().familyName();
+                EXPECT_NE(glyph, 0u)
+                    << text.toStdString() << " in " << run.rawFont().familyName().toStdString();
             }
         }
     }
