@@ -198,8 +198,7 @@ done
 # The test program finds Qt's and the C++ runtime's DLLs where they were built and installed.
 gcc_dir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
 dll_path="Z:$qt_mingw/bin;Z:$gcc_dir;Z:/usr/x86_64-w64-mingw32/lib"
-env "${panel_env[@]}" WINEPATH="$dll_path" QT_QPA_PLATFORM=windows \
-    QT_PLUGIN_PATH="Z:$qt_mingw/plugins" \
+env "${panel_env[@]}" WINEPATH="$dll_path" \
     "$wine64" build/windows-x64/tests/windows/panel/orbanel_wine_tests.exe
 stage "panel tests"
 

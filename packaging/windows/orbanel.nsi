@@ -26,6 +26,7 @@ VIAddVersionKey /LANG=1033 "CompanyName" "Tessaro"
 VIAddVersionKey /LANG=1033 "FileDescription" "${PRODUCT} ${VERSION} setup"
 VIAddVersionKey /LANG=1033 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=1033 "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=1033 "LegalCopyright" "Tessaro"
 
 Page directory
 Page instfiles
