@@ -134,6 +134,17 @@ cleanup() {
     wineserver -k 2>/dev/null || true
 }
 trap cleanup EXIT
+# The panel's windows are real Windows windows, which Wine shows on a private X server. It runs
+# before the prefix is made: the desktop process that wineboot starts serves every later program,
+# and it takes the display it was started with.
+display=:$((90 + RANDOM % 100))
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY=$display
+for _ in $(seq 50); do
+    xdotool getmouselocation >/dev/null 2>&1 && break
+    sleep 0.1
+done
 "$wine64" wineboot -i >/dev/null 2>&1
 # A CJK font, so that the panel's Japanese texts and its wave dash have glyphs.
 cp /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
@@ -186,15 +197,6 @@ fi
 start_head panel-head 6 2000
 panel_env=(VELOMUX_TEST_COM=6 VELOMUX_TEST_TCP_PORT="$head_tcp"
     VELOMUX_TEST_CONTROL_PORT="$head_control")
-# The panel's windows are real Windows windows, which Wine shows on a private X server.
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-for _ in $(seq 50); do
-    xdotool getmouselocation >/dev/null 2>&1 && break
-    sleep 0.1
-done
 # The test program finds Qt's and the C++ runtime's DLLs where they were built and installed.
 gcc_dir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
 dll_path="Z:$qt_mingw/bin;Z:$gcc_dir;Z:/usr/x86_64-w64-mingw32/lib"

@@ -1,5 +1,7 @@
 #include "support/file_replace.h"
 
+#include "support/partial_names.h"
+
 #include "support/windows_files.h"
 
 #include <windows.h>
@@ -13,9 +15,6 @@
 namespace support {
 namespace {
 
-constexpr char kPartialInfix[] = "-partial-";
-constexpr size_t kTagLength = 10;
-constexpr char kTagCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 // Names are drawn at random; only a folder crowded with leftovers could make this many collide.
 constexpr int kCreateAttempts = 100;
 constexpr std::chrono::milliseconds kLockRetry{20};
@@ -86,33 +85,6 @@ std::optional<std::wstring> FilePath(const std::string& path, FileError* error) 
         return std::nullopt;
     }
     return wide;
-}
-
-std::string PartialPrefix(const std::string& name, std::string_view owner) {
-    return "." + name + "." + std::string(owner) + kPartialInfix;
-}
-
-std::string RandomTag() {
-    thread_local std::mt19937_64 engine{std::random_device{}()};
-    std::uniform_int_distribution<size_t> pick(0, sizeof kTagCharacters - 2);
-    std::string tag(kTagLength, '\0');
-    for (char& c : tag) {
-        c = kTagCharacters[pick(engine)];
-    }
-    return tag;
-}
-
-bool IsPartialName(const std::string& entry, const std::string& prefix) {
-    if (entry.size() != prefix.size() + kTagLength ||
-        entry.compare(0, prefix.size(), prefix) != 0) {
-        return false;
-    }
-    for (size_t i = prefix.size(); i < entry.size(); ++i) {
-        if (std::strchr(kTagCharacters, entry[i]) == nullptr) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // A writer holds its partial file open, sharing it with nobody, until it is renamed or removed,

@@ -76,11 +76,14 @@ class WinePanelTest : public PanelDriver {
     }
 
     std::vector<headsim::Bytes> requests() { return head.Requests(); }
+    std::string lastMessage() const {
+        return messages().empty() ? "no message" : messages().back().text.toStdString();
+    }
 
     void connectSerial() {
         selectSerial(ports.com);
         click(IDC_CONNECT);
-        ASSERT_TRUE(panel().IsConnected());
+        ASSERT_TRUE(panel().IsConnected()) << lastMessage();
         head.Clear();
     }
 
@@ -102,7 +105,7 @@ TEST_F(WinePanelTest, ConnectsOverTheComPortAndOverLan) {
     for (const auto& c : cases) {
         c.select();
         click(IDC_CONNECT);
-        ASSERT_TRUE(panel().IsConnected()) << c.line;
+        ASSERT_TRUE(panel().IsConnected()) << c.line << ": " << lastMessage();
         EXPECT_TRUE(panel().windowTitle().contains(c.title)) << panel().windowTitle().toStdString();
         EXPECT_TRUE(control(IDC_DISCONNECT)->isEnabled()) << c.line;
         click(IDC_DISCONNECT);
