@@ -24,19 +24,12 @@ using support::FileError;
 using windows_test::MustEndWithin;
 using windows_test::ReadWhole;
 using windows_test::TestFolder;
+using windows_test::Wide;
 using windows_test::WriteWhole;
 
 constexpr char kOwner[] = "orbanel";
 constexpr char kOld[] = "[CONNECT]\r\nPORT=3\r\n";
 constexpr char kNew[] = "[CONNECT]\r\nPORT=5\r\n";
-
-std::wstring Wide(const std::string& text) {
-    std::wstring wide(text.size(), L'\0');
-    wide.resize(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, text.data(),
-                                                        static_cast<int>(text.size()), wide.data(),
-                                                        static_cast<int>(text.size()))));
-    return wide;
-}
 
 TEST(FileReplace, CreatesAMissingFileAndReplacesAWholeOneLeavingNothingElse) {
     TestFolder folder;

@@ -14,24 +14,10 @@
 namespace {
 
 using windows_test::MustEndWithin;
+using windows_test::Narrow;
 using windows_test::TestFolder;
+using windows_test::Wide;
 using windows_test::WriteWhole;
-
-std::string Narrow(const std::wstring& text) {
-    std::string narrow(text.size() * 3, '\0');
-    narrow.resize(static_cast<size_t>(
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(),
-                            static_cast<int>(narrow.size()), nullptr, nullptr)));
-    return narrow;
-}
-
-std::wstring Wide(const std::string& text) {
-    std::wstring wide(text.size(), L'\0');
-    wide.resize(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, text.data(),
-                                                        static_cast<int>(text.size()), wide.data(),
-                                                        static_cast<int>(text.size()))));
-    return wide;
-}
 
 // The folder of this test program, where the build puts modules/ as beside the panel.
 std::string ProgramFolder() {

@@ -9,8 +9,6 @@
 #include <future>
 
 namespace windows_test {
-namespace {
-
 std::wstring Wide(const std::string& text) {
     std::wstring wide(text.size(), L'\0');
     const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
@@ -27,6 +25,8 @@ std::string Narrow(const std::wstring& text) {
     narrow.resize(static_cast<size_t>(std::max(length, 0)));
     return narrow;
 }
+
+namespace {
 
 void RemoveTree(const std::wstring& folder) {
     WIN32_FIND_DATAW found{};

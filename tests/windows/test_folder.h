@@ -52,6 +52,10 @@ class ListeningPipe {
     void* handle_;
 };
 
+// UTF-8 text as the W functions take it, and back.
+std::wstring Wide(const std::string& text);
+std::string Narrow(const std::wstring& text);
+
 // Writes `contents` to a new or truncated file; false when it cannot.
 bool WriteWhole(const std::string& path, const std::string& contents);
 // The whole file, or "(unreadable)".
