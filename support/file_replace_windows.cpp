@@ -343,13 +343,4 @@ FileError ReplaceFileContents(const std::string& filePath, std::string_view cont
     return error;
 }
 
-FileError SaveFile(const std::string& path, std::string_view contents, std::string_view owner) {
-    const std::string target = ReplacementTarget(path);
-    const FolderWriteLock lock(target);
-    if (lock.error() != 0) {
-        return lock.error();
-    }
-    return ReplaceFileContents(target, contents, owner);
-}
-
 }  // namespace support
