@@ -6,7 +6,7 @@
 
 namespace headsim {
 
-double AxisSpec::countsPerSecond(int level) const {
+double AxisProfile::countsPerSecond(int level) const {
     const int clamped = std::clamp(level, 1, static_cast<int>(degreesPerSecond.size()));
     return static_cast<double>(degreesPerSecond[static_cast<size_t>(clamped - 1)]) *
            static_cast<double>(countsPerTurn) / 360.0;
@@ -43,7 +43,7 @@ void Axis::stop() {
 void Axis::run(int direction, double countsPerSecond, MotionClock::time_point now) {
     // Beyond a limit (a position set there) the axis may still run back, never further out.
     const int32_t target =
-        direction == 0 ? std::min(spec_->low, position_) : std::max(spec_->high, position_);
+        direction == 0 ? std::min(profile_->low, position_) : std::max(profile_->high, position_);
     moveTo(target, Travel::Run, countsPerSecond, now);
     if (travel_ == Travel::Run) {
         direction_ = direction;

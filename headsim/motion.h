@@ -42,7 +42,7 @@ enum class Travel {
     Goto,        // to a preset or the home position
 };
 
-struct AxisSpec {
+struct AxisProfile {
     int32_t low;
     int32_t high;
     int64_t countsPerTurn;
@@ -51,13 +51,13 @@ struct AxisSpec {
     double countsPerSecond(int level) const;
 };
 
-constexpr AxisSpec kPanAxis{-kPanLimit, kPanLimit, kPanCountsPerTurn, kPanDegreesPerSecond};
-constexpr AxisSpec kTiltAxis{kTiltLow, kTiltHigh, kTiltCountsPerTurn, kTiltDegreesPerSecond};
+constexpr AxisProfile kPanAxis{-kPanLimit, kPanLimit, kPanCountsPerTurn, kPanDegreesPerSecond};
+constexpr AxisProfile kTiltAxis{kTiltLow, kTiltHigh, kTiltCountsPerTurn, kTiltDegreesPerSecond};
 
 // One motor axis. Not thread-safe: the head guards it with its lock.
 class Axis {
   public:
-    explicit Axis(const AxisSpec& spec) : spec_(&spec) {}
+    explicit Axis(const AxisProfile& profile) : profile_(&profile) {}
 
     // Brings the axis to `now`: the position it has reached, and standing once it arrived.
     void settle(MotionClock::time_point now);
@@ -67,8 +67,7 @@ class Axis {
     bool moving() const { return travel_ != Travel::None; }
     // The direction value of a continuous motion, or -1.
     int runDirection() const { return travel_ == Travel::Run ? direction_ : -1; }
-    bool atLimit() const { return position_ <= spec_->low || position_ >= spec_->high; }
-    const AxisSpec& spec() const { return *spec_; }
+    bool atLimit() const { return position_ <= profile_->low || position_ >= profile_->high; }
 
     // Each of these replaces whatever the axis was doing. Call settle(now) first.
     void set(int32_t position);  // the counter jumps; the axis stands
@@ -78,7 +77,7 @@ class Axis {
     void moveTo(int32_t target, Travel kind, double countsPerSecond, MotionClock::time_point now);
 
   private:
-    const AxisSpec* spec_;
+    const AxisProfile* profile_;
     Travel travel_ = Travel::None;
     int direction_ = -1;
     int32_t position_ = 0;
