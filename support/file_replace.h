@@ -29,6 +29,8 @@ inline constexpr FileError kFolderBusy = -2;
 inline constexpr FileError kFileTooLarge = -3;
 
 std::string DescribeFileError(FileError error);
+// The system's sentence for an error number of its own (the platform's part of the above).
+std::string DescribeSystemFileError(FileError error);
 
 // The whole contents of the regular file at `path` (symbolic links followed), at most `maxBytes`.
 // The kind is checked before the file is opened, so a named pipe or a device is never opened,

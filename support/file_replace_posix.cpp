@@ -148,19 +148,8 @@ FileError WritableKind(const std::string& path) {
 
 }  // namespace
 
-std::string DescribeFileError(FileError error) {
-    switch (error) {
-        case 0:
-            return "no error";
-        case kNotRegularFile:
-            return "not a regular file";
-        case kFolderBusy:
-            return "another program kept its folder locked";
-        case kFileTooLarge:
-            return "too large";
-        default:
-            return std::strerror(error);
-    }
+std::string DescribeSystemFileError(FileError error) {
+    return std::strerror(error);
 }
 
 std::optional<std::string> ReadRegularFile(const std::string& path, size_t maxBytes,

@@ -209,22 +209,11 @@ std::optional<std::string> ReadOpenFile(HANDLE file, size_t maxBytes, FileError*
 
 }  // namespace
 
-std::string DescribeFileError(FileError error) {
-    switch (error) {
-        case 0:
-            return "no error";
-        case kNotRegularFile:
-            return "not a regular file";
-        case kFolderBusy:
-            return "another program kept its folder locked";
-        case kFileTooLarge:
-            return "too large";
-        default:
-            if (error >= kSystemErrorBase) {
-                return SystemMessage(static_cast<unsigned long>(error - kSystemErrorBase));
-            }
-            return std::strerror(error);
+std::string DescribeSystemFileError(FileError error) {
+    if (error >= kSystemErrorBase) {
+        return SystemMessage(static_cast<unsigned long>(error - kSystemErrorBase));
     }
+    return std::strerror(error);
 }
 
 std::optional<std::string> ReadRegularFile(const std::string& path, size_t maxBytes,
