@@ -1,0 +1,92 @@
+// The frame trace on a terminal that takes nothing: one that nobody reads, and one paused as
+// Ctrl+S pauses it. Every call keeps its limit, and once the terminal takes lines again the
+// trace says how many it lost. The trace target is decided once per process, so this runner
+// points VELOMUX_TRACE at its own pseudo-terminal before the library's first call.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <memory>
+#include <regex>
+#include <string>
+
+#include "link_fixture.h"
+#include "stalled_terminal.h"
+
+namespace velomux_test {
+namespace {
+
+using namespace std::chrono_literals;
+using trace_test::Stall;
+
+std::unique_ptr<trace_test::StalledTerminal> g_terminal;
+
+class TraceTarget : public ::testing::TestWithParam<Line> {};
+
+TEST_P(TraceTarget, EveryCallKeepsItsLimitAndTheLostLinesAreCounted) {
+    for (const Stall stall : {Stall::NobodyReads, Stall::Paused}) {
+        SCOPED_TRACE(trace_test::StallName(stall));
+        HeadLink link;
+        g_terminal->Stop(stall);
+        // Open, a call that succeeds and one the head never answers, each timed; in a thread of
+        // its own, so that a call held by the trace fails the test instead of hanging it.
+        auto calls = std::async(std::launch::async, [&] {
+            std::vector<std::chrono::steady_clock::duration> took;
+            auto timed = [&](auto call) {
+                const auto start = std::chrono::steady_clock::now();
+                const int32_t result = call();
+                took.push_back(std::chrono::steady_clock::now() - start);
+                return result;
+            };
+            EXPECT_EQ(timed([&] { return link.Open(GetParam()); }), 0);
+            int32_t mode = -1;
+            EXPECT_EQ(timed([&] { return PTZ_GetPanTiltSyncMode(&mode); }), 0);
+            link.head.injectFault({headsim::FaultKind::Silent});
+            EXPECT_EQ(timed([&] { return PTZ_GetPanTiltSyncMode(&mode); }), 1);
+            return took;
+        });
+        if (calls.wait_for(10s) != std::future_status::ready) {
+            g_terminal->Release();  // lets the held call go, so that the test can end
+            calls.wait();
+            FAIL() << "a call waited for the trace";
+        }
+        const auto took = calls.get();
+        ASSERT_EQ(took.size(), 3u);
+        EXPECT_LT(took[0], 2s) << "open";
+        EXPECT_LT(took[1], 2s) << "answered call";
+        EXPECT_LT(took[2], std::chrono::milliseconds(kTestLimitMs) + 2s) << "unanswered call";
+
+        g_terminal->Release();
+        int32_t mode = -1;
+        EXPECT_EQ(PTZ_GetPanTiltSyncMode(&mode), 0);
+        const std::string written = g_terminal->Drain();
+        // The first line it takes again counts what was dropped: at least the open, two
+        // requests, a timeout and the error.
+        std::smatch lost;
+        ASSERT_TRUE(std::regex_search(written, lost, std::regex("^\\d+ \\d+ lost (\\d+) lines\n")))
+            << written;
+        EXPECT_GE(std::stoi(lost[1]), 5) << written;
+        EXPECT_NE(written.find(" request 02 80 00 99 00 03 18\n"), std::string::npos) << written;
+        EXPECT_EQ(written.find(" lost ", static_cast<size_t>(lost.length())), std::string::npos)
+            << written;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, TraceTarget, ::testing::Values(Line::Serial, Line::Lan), LineName);
+
+}  // namespace
+}  // namespace velomux_test
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    try {
+        velomux_test::g_terminal = std::make_unique<trace_test::StalledTerminal>();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    setenv("VELOMUX_TRACE", velomux_test::g_terminal->path().c_str(), 1);
+    return RUN_ALL_TESTS();
+}
