@@ -66,7 +66,11 @@ ToolProcess::ToolProcess(const std::vector<std::string>& args,
         out[0] = -1;
     }
     posix_spawn_file_actions_adddup2(&actions, errorTo >= 0 ? errorTo : err[1], STDERR_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (output == Output::Closed) {
+        posix_spawn_file_actions_addclose(&actions, STDIN_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    }
     // The test runner may have blocked or ignored signals; the tool starts as from a shell.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);

@@ -17,7 +17,8 @@ struct Finished {
 };
 
 // Where the tool's standard output goes: read back by the test, a full disk, a pipe whose
-// reader has gone, or nowhere (started with it closed, as `>&-` does).
+// reader has gone, or nowhere: started with it and the standard input closed (`<&- >&-`), so
+// that the first descriptors the tool opens would take their numbers.
 enum class Output { Captured, DevFull, ClosedPipe, Closed };
 
 class ToolProcess {
