@@ -63,6 +63,12 @@ TEST_P(Usage, RefusedCommandLinesSendNothing) {
         {{"mem", "write", "0x7000", ""}, "HEX holds no bytes"},
         {{"mem", "write", "0x7000", std::string(494, 'A')}, "HEX holds 247 bytes"},
         {{"mem", "erase", "0"}, "\"erase\" is not read or write"},
+        {{"mem", "write", "0xFFFF", "01 02"},
+         "2 bytes at 0xFFFF run past the end of parameter memory at 0xFFFF"},
+        {{"mem", "write", "0xFF10", std::string(482, 'A')},
+         "241 bytes at 0xFF10 run past the end of parameter memory"},
+        {{"mem", "read", "0xFFFF", "2"}, "2 bytes at 0xFFFF run past the end of parameter memory"},
+        {{"mem", "read", "0xFF09", "248"}, "248 bytes at 0xFF09 run past the end"},
         {{"position", "set", "pan", "4294967296"}, "POSITION must be a number from -2147483648"},
         {{"autopilot", "load"}, "autopilot: missing argument"},
         {{"autopilot", "load", (files / "absent.txt").string()}, "cannot read"},
@@ -83,6 +89,13 @@ TEST_P(Usage, RefusedCommandLinesSendNothing) {
         EXPECT_EQ(run.out, "");
     }
     EXPECT_TRUE(head.requests().empty());
+}
+
+// The last byte of parameter memory can be read and written; one past it cannot (above).
+TEST_P(Usage, TransfersUpToTheEndOfParameterMemoryAreTaken) {
+    EXPECT_EQ(Tool({"mem", "write", "0xFFFE", "01 02"}).exitStatus, 0);
+    EXPECT_EQ(Tool({"mem", "read", "0xFF08", "248"}).exitStatus, 0);
+    EXPECT_EQ(head.commandCodes(), (std::vector<uint8_t>{0xF5, 0xF4}));
 }
 
 TEST_P(Usage, ConnectionOptionsAreCheckedBeforeAnythingIsOpened) {
