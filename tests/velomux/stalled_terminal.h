@@ -53,6 +53,14 @@ class StalledTerminal {
         return text;
     }
 
+    // What the reader takes of it now, at most `most` bytes.
+    std::string Read(size_t most) const {
+        std::string text(most, '\0');
+        const ssize_t n = read(master_, text.data(), most);
+        text.resize(n > 0 ? static_cast<size_t>(n) : 0);
+        return text;
+    }
+
     // From now on the terminal takes not one byte; what it held before is thrown away.
     void Stop(Stall stall) const {
         Drain();

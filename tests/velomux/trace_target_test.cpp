@@ -11,6 +11,7 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <thread>
 
 #include "link_fixture.h"
 #include "stalled_terminal.h"
@@ -72,6 +73,38 @@ TEST_P(TraceTarget, EveryCallKeepsItsLimitAndTheLostLinesAreCounted) {
         EXPECT_EQ(written.find(" lost ", static_cast<size_t>(lost.length())), std::string::npos)
             << written;
     }
+}
+
+// A reader that takes a little at a time makes room for parts of lines: a line the terminal took
+// in part is finished before anything else, so that every line arrives whole.
+TEST_P(TraceTarget, ALineTakenInPartIsFinishedBeforeTheNext) {
+    HeadLink link;
+    g_terminal->Stop(Stall::NobodyReads);
+    ASSERT_EQ(link.Open(GetParam()), 0);
+    std::string read;
+    for (int i = 0; i < 200; ++i) {
+        read += g_terminal->Read(97);
+        int32_t mode = -1;
+        ASSERT_EQ(PTZ_GetPanTiltSyncMode(&mode), 0);
+    }
+    // Room for all: the rest of a line goes out with the next line.
+    read += g_terminal->Drain();
+    int32_t mode = -1;
+    ASSERT_EQ(PTZ_GetPanTiltSyncMode(&mode), 0);
+    std::this_thread::sleep_for(100ms);
+    read += g_terminal->Drain();
+    const std::string trace = read.substr(read.find_first_not_of('.'));
+    const std::regex whole(
+        "\\d+ \\d+ (lost \\d+ lines?|purge|request 02 80 00 99 00 03 18|accepted 02|"
+        "(received|response)( [0-9A-F]{2})+)");
+    size_t lines = 0;
+    for (size_t at = 0, end; (end = trace.find('\n', at)) != std::string::npos; at = end + 1) {
+        const std::string line = trace.substr(at, end - at);
+        EXPECT_TRUE(std::regex_match(line, whole)) << "line " << lines << ": " << line;
+        ++lines;
+    }
+    EXPECT_GT(lines, 100u);
+    EXPECT_EQ(trace.back(), '\n');
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, TraceTarget, ::testing::Values(Line::Serial, Line::Lan), LineName);
