@@ -9,6 +9,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "../trace_sink.h"
@@ -99,7 +100,11 @@ std::unique_ptr<Sink> ForHandle(HANDLE handle) {
     if (GetFileType(handle) == FILE_TYPE_DISK) {
         return std::make_unique<FileSink>(handle);
     }
-    return std::make_unique<QueuedSink>(handle);
+    try {
+        return std::make_unique<QueuedSink>(handle);
+    } catch (const std::system_error&) {
+        return nullptr;  // no thread to write it out: no trace rather than one that waits
+    }
 }
 
 }  // namespace
