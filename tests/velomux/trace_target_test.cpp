@@ -2,11 +2,17 @@
 // Ctrl+S pauses it. Every call keeps its limit, and once the terminal takes lines again the
 // trace says how many it lost. The trace target is decided once per process, so this runner
 // points VELOMUX_TRACE at its own pseudo-terminal before the library's first call.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <future>
 #include <memory>
 #include <regex>
@@ -105,6 +111,46 @@ TEST_P(TraceTarget, ALineTakenInPartIsFinishedBeforeTheNext) {
     }
     EXPECT_GT(lines, 100u);
     EXPECT_EQ(trace.back(), '\n');
+}
+
+// A program whose standard error is a pipe that nobody reads any more does not die of its trace:
+// the trace's write meets a broken pipe, and the program carries on.
+TEST(TraceOnAPipe, AReaderThatWentAwayEndsNoProgram) {
+    headsim::Head head;
+    headsim::TcpServer tcp(head);
+    int err[2];
+    ASSERT_EQ(pipe2(err, O_CLOEXEC), 0);
+    close(err[0]);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    // As from a shell: SIGPIPE at its default, which ends a program.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &pipeSignal);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    std::string program = TRACE_PROBE_PATH;
+    std::string port = std::to_string(tcp.port());
+    std::string count = "20";
+    char* argv[] = {program.data(), port.data(), count.data(), nullptr};
+    std::string trace = "VELOMUX_TRACE=stderr";
+    char* envp[] = {trace.data(), nullptr};
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, &attributes, argv, envp), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    close(err[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_FALSE(WIFSIGNALED(status)) << "ended by " << strsignal(WTERMSIG(status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(head.requests().size(), 20u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, TraceTarget, ::testing::Values(Line::Serial, Line::Lan), LineName);

@@ -1,12 +1,15 @@
 // The trace's target on POSIX: a descriptor of its own in non-blocking mode, so that a write
 // takes what fits and returns.
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "trace_sink.h"
@@ -17,11 +20,44 @@ namespace {
 constexpr const char* kWrongKind =
     "neither a regular file nor a terminal or other character device";
 
+// A write to a pipe whose reader has gone raises SIGPIPE, which ends a program by default: a
+// program must not die of its trace (with the head perhaps moving). The signal is held back in
+// the writing thread for the write, and one the write raised is taken back; the program's own
+// handling of SIGPIPE is not touched.
+class HeldBrokenPipe {
+  public:
+    HeldBrokenPipe() {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe_, &before_);
+        sigset_t pending;
+        sigpending(&pending);
+        wasPending_ = sigismember(&pending, SIGPIPE) == 1;
+    }
+    ~HeldBrokenPipe() {
+        if (raised_ && !wasPending_) {
+            const timespec now{};
+            sigtimedwait(&pipe_, nullptr, &now);
+        }
+        pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+    }
+    HeldBrokenPipe(const HeldBrokenPipe&) = delete;
+    HeldBrokenPipe& operator=(const HeldBrokenPipe&) = delete;
+
+    void Raised() { raised_ = true; }
+
+  private:
+    sigset_t pipe_;
+    sigset_t before_;
+    bool wasPending_ = false;
+    bool raised_ = false;
+};
+
 class DescriptorSink : public Sink {
   public:
     enum class Kind { Owned, Borrowed, Socket };
 
-    DescriptorSink(int fd, Kind kind) : fd_(fd), kind_(kind) {}
+    DescriptorSink(int fd, Kind kind, bool pipe = false) : fd_(fd), kind_(kind), pipe_(pipe) {}
     ~DescriptorSink() override {
         if (kind_ == Kind::Owned) {
             close(fd_);
@@ -29,6 +65,19 @@ class DescriptorSink : public Sink {
     }
 
     size_t Offer(const char* data, size_t size) override {
+        if (!pipe_) {
+            return Write(data, size);
+        }
+        HeldBrokenPipe held;
+        const size_t taken = Write(data, size);
+        if (taken == 0 && errno == EPIPE) {
+            held.Raised();
+        }
+        return taken;
+    }
+
+  private:
+    size_t Write(const char* data, size_t size) {
         for (;;) {
             // A socket standing for the standard error is shared with the program, so its flags
             // stay as they are; the wait is refused per call instead.
@@ -44,9 +93,9 @@ class DescriptorSink : public Sink {
         }
     }
 
-  private:
     int fd_;
     Kind kind_;
+    bool pipe_;
 };
 
 bool SameFile(const struct stat& a, const struct stat& b) {
@@ -76,7 +125,8 @@ std::unique_ptr<Sink> OpenStandardError() {
         }
         return nullptr;  // no way found to write it without waiting, so nothing is said either
     }
-    return std::make_unique<DescriptorSink>(fd, DescriptorSink::Kind::Owned);
+    return std::make_unique<DescriptorSink>(fd, DescriptorSink::Kind::Owned,
+                                            S_ISFIFO(opened.st_mode));
 }
 
 // Said once, and only as far as the standard error takes it at once.
