@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "link_failure.h"
+#include "numbers.h"
 #include "velomux.h"
 
 namespace velomuxctl {
@@ -43,7 +44,7 @@ Connection::Connection(const Target& target) {
                 setenv("VELOMUX_PORTS", folder_.c_str(), 1) != 0) {
                 const std::string reason = std::strerror(errno);
                 RemovePortFolder();
-                throw std::runtime_error("cannot map " + target.device +
+                throw std::runtime_error("cannot map " + Shown(target.device) +
                                          " in a port folder: " + reason);
             }
             result = PTZ_DevOpen(kPrivateCom);
@@ -80,7 +81,7 @@ std::string Connection::Describe(const Target& target) {
         case Target::Kind::Com:
             return "COM" + std::to_string(target.com);
         case Target::Kind::Device:
-            return target.device;
+            return Shown(target.device);
         case Target::Kind::Lan:
             break;
     }
