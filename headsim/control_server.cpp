@@ -8,8 +8,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <iterator>
 #include <sstream>
 #include <thread>
 #include <utility>
@@ -29,6 +31,33 @@ const std::pair<const char*, FaultKind> kKinds[] = {
     {"close", FaultKind::Close},          {"garbage", FaultKind::Garbage},
     {"oversize", FaultKind::Oversize},    {"noise", FaultKind::Noise},
 };
+
+// The numbers of a fault line, in order, with what each may be. Whatever a client sends, a fault
+// costs a bounded amount of memory and time: garbage and oversized answers of at most 64 KiB, a
+// pause of at most a minute.
+struct Bound {
+    const char* name;
+    int low;
+    int high;
+};
+constexpr Bound kFaultNumbers[] = {
+    {"REPEAT", 1, 1000},  // as --fault KIND:REPEAT takes it
+    {"VALUE", 0, 255},    // a byte (of a frame, a piece's length or a seed)
+    {"COUNT", 0, 65536},  // bytes of garbage or of oversize
+    {"DELAY_MS", 0, 60000},
+};
+
+// A whole decimal number within its bound.
+bool readBounded(const std::string& word, const Bound& bound, int& out) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (error != std::errc() || end != word.data() + word.size() || value < bound.low ||
+        value > bound.high) {
+        return false;
+    }
+    out = value;
+    return true;
+}
 
 std::string hexLine(const Bytes& bytes) {
     std::string text;
@@ -63,10 +92,21 @@ std::string controlReply(Head& head, TcpServer* tcp, const std::string& line) {
             return "error: unknown fault " + name;
         }
         Fault fault{*kind};
-        long delayMs = 0;
-        words >> fault.repeat >> fault.value >> fault.count >> delayMs;
-        if (words.fail() && !words.eof()) {
-            return "error: fault takes numbers after its kind";
+        int delayMs = 0;
+        int* const numbers[] = {&fault.repeat, &fault.value, &fault.count, &delayMs};
+        for (size_t k = 0; k < std::size(kFaultNumbers); ++k) {
+            std::string word;
+            if (!(words >> word)) {
+                break;
+            }
+            if (!readBounded(word, kFaultNumbers[k], *numbers[k])) {
+                return std::string("error: fault ") + kFaultNumbers[k].name +
+                       " must be a number from " + std::to_string(kFaultNumbers[k].low) + " to " +
+                       std::to_string(kFaultNumbers[k].high);
+            }
+        }
+        if (std::string extra; words >> extra) {
+            return "error: fault takes at most four numbers after its kind";
         }
         fault.delay = std::chrono::milliseconds(delayMs);
         head.injectFault(fault);

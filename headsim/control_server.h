@@ -3,7 +3,9 @@
 // through it. TCP on 127.0.0.1 only; up to 16 clients at once, each dropped when a line grows
 // past 4 KiB without its end; one command per line, one reply:
 //
-//   fault KIND [REPEAT [VALUE [COUNT [DELAY_MS]]]]   ok       (KIND as in faultKindByName)
+//   fault KIND [REPEAT [VALUE [COUNT [DELAY_MS]]]]   ok       (KIND as in faultKindByName;
+//                                                             REPEAT 1-1000, VALUE 0-255,
+//                                                             COUNT 0-65536, DELAY_MS 0-60000)
 //   clear                                            ok       (request log and queued faults)
 //   requests                                         N, then N lines of hex request frames
 //   drop                                             ok       (closes the TCP client, as

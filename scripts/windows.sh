@@ -177,6 +177,8 @@ run_tests() {
     local loader=$1 dir=$2
     "$loader" "$dir/velomux_dll_tests.exe"
     "$loader" "$dir/velomux_wine_tests.exe"
+    # The frame trace on a pipe nobody reads (its own standard error).
+    "$loader" "$dir/velomux_trace_wine_tests.exe"
     # The panel's parts that need no Qt: the settings writer, the joystick module and its loader.
     "$loader" "$dir/support_wine_tests.exe"
     "$loader" "$dir/joystick_wine_tests.exe"

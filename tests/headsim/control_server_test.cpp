@@ -44,5 +44,40 @@ TEST(ControlReply, BadLinesAreRefusedAndChangeNothing) {
     EXPECT_FALSE(head.takeFault(f));
 }
 
+// Whatever a client asks for, a fault stays small: a count past its bound is refused with the
+// bound, nothing is queued, and the limits themselves are taken.
+TEST(ControlReply, EveryNumberOfAFaultIsBounded) {
+    const struct {
+        const char* line;
+        const char* reply;
+    } cases[] = {
+        {"fault garbage 1 0 2000000000", "error: fault COUNT must be a number from 0 to 65536"},
+        {"fault garbage 1 0 99999999999", "error: fault COUNT must be a number from 0 to 65536"},
+        {"fault oversize 1 0 65537", "error: fault COUNT must be a number from 0 to 65536"},
+        {"fault garbage 1 0 -1", "error: fault COUNT must be a number from 0 to 65536"},
+        {"fault refuse 0", "error: fault REPEAT must be a number from 1 to 1000"},
+        {"fault refuse 2147483647", "error: fault REPEAT must be a number from 1 to 1000"},
+        {"fault bad-accept 1 256", "error: fault VALUE must be a number from 0 to 255"},
+        {"fault split 1 -3", "error: fault VALUE must be a number from 0 to 255"},
+        {"fault delay 1 0 0 60001", "error: fault DELAY_MS must be a number from 0 to 60000"},
+        {"fault delay 1 0 0 -5", "error: fault DELAY_MS must be a number from 0 to 60000"},
+        {"fault delay 1 0 0 5x", "error: fault DELAY_MS must be a number from 0 to 60000"},
+        {"fault refuse 1 0 0 0 7", "error: fault takes at most four numbers after its kind"},
+    };
+    Head head;
+    for (const auto& c : cases) {
+        EXPECT_EQ(controlReply(head, nullptr, c.line), c.reply) << c.line;
+    }
+    Fault f{FaultKind::Silent};
+    EXPECT_FALSE(head.takeFault(f)) << "a refused line queues nothing";
+
+    EXPECT_EQ(controlReply(head, nullptr, "fault garbage 1000 255 65536 60000"), "ok");
+    ASSERT_TRUE(head.takeFault(f));
+    EXPECT_EQ(f.kind, FaultKind::Garbage);
+    EXPECT_EQ(f.value, 255);
+    EXPECT_EQ(f.count, 65536);
+    EXPECT_EQ(f.delay, std::chrono::milliseconds(60000));
+}
+
 }  // namespace
 }  // namespace headsim

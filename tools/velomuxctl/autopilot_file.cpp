@@ -34,7 +34,7 @@ AutoPilotTable ParseAutoPilot(const std::string& text, const std::string& fileNa
     std::istringstream in(text);
     std::string row;
     for (int number = 1; std::getline(in, row); ++number) {
-        const std::string where = fileName + ", text line " + std::to_string(number);
+        const std::string where = Shown(fileName) + ", text line " + std::to_string(number);
         if (row.find('\0') != std::string::npos) {
             throw UsageError(where + ": holds a NUL byte; a program file is text");
         }
@@ -77,7 +77,7 @@ AutoPilotTable ParseAutoPilot(const std::string& text, const std::string& fileNa
     }
     for (size_t line = 0; line < seen.size(); ++line) {
         if (!seen[line]) {
-            throw UsageError(fileName + ": program line " + std::to_string(line + 1) +
+            throw UsageError(Shown(fileName) + ": program line " + std::to_string(line + 1) +
                              " is missing; the file must give all 16");
         }
     }
@@ -88,7 +88,7 @@ AutoPilotTable LoadAutoPilotFile(const std::string& path) {
     support::FileError error = 0;
     const auto text = support::ReadRegularFile(path, kLargestFile, &error);
     if (!text) {
-        throw UsageError("cannot read " + path + ": " +
+        throw UsageError("cannot read " + Shown(path) + ": " +
                          (error == support::kFileTooLarge ? "too large for an auto pilot program"
                                                           : support::DescribeFileError(error)));
     }
@@ -98,7 +98,8 @@ AutoPilotTable LoadAutoPilotFile(const std::string& path) {
 void SaveAutoPilotFile(const std::string& path, const AutoPilotTable& table) {
     const support::FileError error = support::SaveFile(path, FormatAutoPilot(table), kWriterName);
     if (error != 0) {
-        throw std::runtime_error("cannot write " + path + ": " + support::DescribeFileError(error));
+        throw std::runtime_error("cannot write " + Shown(path) + ": " +
+                                 support::DescribeFileError(error));
     }
 }
 

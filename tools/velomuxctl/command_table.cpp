@@ -78,12 +78,12 @@ void ExpectCount(const Args& args, size_t least, size_t most) {
         throw UsageError("missing argument");
     }
     if (args.size() > most) {
-        throw UsageError("unexpected argument \"" + args[most] + "\"");
+        throw UsageError("unexpected argument " + Quoted(args[most]));
     }
 }
 
 void BadWord(const std::string& word, const char* expected) {
-    throw UsageError("\"" + word + "\" is not " + expected);
+    throw UsageError(Quoted(word) + " is not " + expected);
 }
 
 int32_t ParseAxis(const std::string& word) {

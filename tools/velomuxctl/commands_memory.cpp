@@ -16,6 +16,19 @@ namespace {
 // Parameter memory transfers the library takes in one request.
 constexpr int kMostReadBytes = 248;
 constexpr int kMostWriteBytes = 246;
+// Parameter memory spans 0x0000 to 0xFFFF. A transfer that ran past its end would not stop there
+// but go on at 0x0000, over what is stored at the start.
+constexpr int32_t kMemoryEnd = 0x10000;
+
+void ExpectWithinMemory(int32_t address, size_t length) {
+    if (address + static_cast<int64_t>(length) > kMemoryEnd) {
+        char sentence[128];
+        std::snprintf(sentence, sizeof sentence,
+                      "%zu byte%s at 0x%04X run past the end of parameter memory at 0xFFFF", length,
+                      length == 1 ? "" : "s", static_cast<unsigned>(address));
+        throw UsageError(sentence);
+    }
+}
 
 std::string Hex(const uint8_t* bytes, size_t count, const char* separator) {
     std::string text;
@@ -87,6 +100,7 @@ Action ParseMem(const Args& args) {
     const auto address = static_cast<int32_t>(ParseNumber(args[1], 0, 0xFFFF, "ADDRESS"));
     if (args[0] == "read") {
         const auto length = static_cast<int32_t>(ParseNumber(args[2], 1, kMostReadBytes, "LENGTH"));
+        ExpectWithinMemory(address, static_cast<size_t>(length));
         return [address, length](VelomuxHead* head, const StopSignals&) {
             std::vector<uint8_t> bytes(static_cast<size_t>(length));
             Check(head, velomux_eep_read(head, address, length, bytes.data()),
@@ -99,6 +113,7 @@ Action ParseMem(const Args& args) {
         };
     }
     const std::vector<uint8_t> bytes = ParseHexBytes(args[2], kMostWriteBytes);
+    ExpectWithinMemory(address, bytes.size());
     return [address, bytes](VelomuxHead* head, const StopSignals&) {
         Check(head,
               velomux_eep_write(head, address, static_cast<int32_t>(bytes.size()), bytes.data()),

@@ -1,6 +1,7 @@
 #include "connection.h"
 
 #include "link_failure.h"
+#include "numbers.h"
 
 namespace velomuxctl {
 
@@ -20,7 +21,7 @@ std::string Connection::Describe(const Target& target) {
         case Target::Kind::Com:
             return "COM" + std::to_string(target.com);
         case Target::Kind::Device:
-            return target.device;
+            return Shown(target.device);
         case Target::Kind::Lan:
             break;
     }

@@ -25,8 +25,8 @@ Target LanTarget(const std::string& text) {
     target.address = text.substr(0, colon);
     in_addr parsed{};
     if (inet_pton(AF_INET, target.address.c_str(), &parsed) != 1) {
-        throw UsageError("--lan needs a dotted IPv4 address such as 192.168.0.10, not \"" +
-                         target.address + "\"");
+        throw UsageError("--lan needs a dotted IPv4 address such as 192.168.0.10, not " +
+                         Quoted(target.address));
     }
     if (colon != std::string::npos) {
         target.port = static_cast<int>(ParseNumber(text.substr(colon + 1), 1, 65535, "PORT"));
@@ -41,7 +41,7 @@ std::string HeadName(const Target& target) {
         case Target::Kind::Com:
             return "com" + std::to_string(target.com);
         case Target::Kind::Device:
-            return target.device;
+            return Shown(target.device);
         case Target::Kind::Lan:
             break;
     }
@@ -83,7 +83,7 @@ Invocation ParseInvocation(int argc, char** argv) {
         } else if (arg == "--lan") {
             AddTarget(invocation, LanTarget(value()));
         } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
-            throw UsageError("unknown option " + arg);
+            throw UsageError("unknown option " + Shown(arg));
         } else {
             break;
         }
@@ -100,7 +100,7 @@ Invocation ParseInvocation(int argc, char** argv) {
         invocation.command = i < argc ? argv[i++] : "";
     }
     if (!invocation.command.empty() && FindCommand(invocation.command) == nullptr) {
-        throw UsageError("unknown command \"" + invocation.command + "\"");
+        throw UsageError("unknown command " + Quoted(invocation.command));
     }
     for (; i < argc; ++i) {
         const std::string arg = argv[i];

@@ -1,5 +1,6 @@
 // velomuxctl: the heads from the command line, through the link library's public interface.
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -158,14 +159,17 @@ int Run(const Invocation& invocation, const Action& action, const StopSignals& s
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A pipe whose reader has gone is an output that failed, reported as any other (see
+    // FinishOutput), also for --help and --version.
+    std::signal(SIGPIPE, SIG_IGN);
     Invocation invocation;
     Action action;
     const Command* command = nullptr;
     try {
         invocation = ParseInvocation(argc, argv);
         if (invocation.version) {
-            std::printf("velomuxctl " ORBANEL_VERSION "\n");
-            return kSuccess;
+            Put(stdout, "velomuxctl " ORBANEL_VERSION "\n");
+            return FinishOutput(kSuccess);
         }
         command = invocation.command.empty() ? nullptr : FindCommand(invocation.command);
         if (invocation.help) {

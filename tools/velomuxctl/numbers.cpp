@@ -17,12 +17,49 @@ bool IsControl(std::string_view text, size_t i, size_t length) {
     return length == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
 }
 
+// As much of an argument as a message shows; a longer one is cut.
+constexpr size_t kShownBytes = 80;
+
+// The start of `text` that is whole characters and at most kShownBytes long, or all of it.
+std::string_view Head(std::string_view text) {
+    if (text.size() <= kShownBytes) {
+        return text;
+    }
+    size_t end = 0;
+    while (end < text.size()) {
+        const size_t length = Utf8SequenceLength(text, end);
+        const size_t step = length == 0 ? 1 : length;
+        if (end + step > kShownBytes) {
+            break;
+        }
+        end += step;
+    }
+    return text.substr(0, end);
+}
+
+std::string Length(std::string_view text) {
+    return " (" + std::to_string(text.size()) + " bytes)";
+}
+
 }  // namespace
+
+std::string Shown(std::string_view text) {
+    const std::string_view head = Head(text);
+    return head.size() == text.size() ? Printable(text) : Printable(head) + "..." + Length(text);
+}
+
+std::string Quoted(std::string_view text) {
+    const std::string_view head = Head(text);
+    if (head.size() == text.size()) {
+        return "\"" + Printable(text) + "\"";
+    }
+    return "\"" + Printable(head) + "...\"" + Length(text);
+}
 
 int64_t ParseNumber(const std::string& text, int64_t low, int64_t high, const std::string& what) {
     const auto range = [&] {
         return what + " must be a number from " + std::to_string(low) + " to " +
-               std::to_string(high) + ", not \"" + Printable(text) + "\"";
+               std::to_string(high) + ", not " + Quoted(text);
     };
     size_t start = 0;
     bool negative = false;
@@ -60,8 +97,7 @@ int64_t ParseNumber(const std::string& text, int64_t low, int64_t high, const st
 
 std::chrono::microseconds ParseSeconds(const std::string& text, double most) {
     const std::string message = "SECONDS must be a number above 0 and at most " +
-                                std::to_string(static_cast<int>(most)) + ", not \"" +
-                                Printable(text) + "\"";
+                                std::to_string(static_cast<int>(most)) + ", not " + Quoted(text);
     bool digits = false;
     bool point = false;
     for (const char c : text) {
@@ -86,7 +122,7 @@ std::chrono::microseconds ParseSeconds(const std::string& text, double most) {
 
 std::vector<uint8_t> ParseHexBytes(const std::string& text, size_t most) {
     const auto bad = [&](const std::string& why) {
-        return UsageError("HEX " + why + " (\"" + Printable(text) + "\"); give 1 to " +
+        return UsageError("HEX " + why + " (" + Quoted(text) + "); give 1 to " +
                           std::to_string(most) + " bytes as pairs of hexadecimal digits");
     };
     std::vector<uint8_t> bytes;
@@ -145,7 +181,7 @@ size_t Utf8SequenceLength(std::string_view text, size_t i) {
 
 std::string ParseLabel(const std::string& text, size_t width) {
     if (text.size() > width) {
-        throw UsageError("LABEL \"" + Printable(text) + "\" is " + std::to_string(text.size()) +
+        throw UsageError("LABEL " + Quoted(text) + " is " + std::to_string(text.size()) +
                          " bytes long; a label holds at most " + std::to_string(width) + " bytes");
     }
     for (size_t i = 0; i < text.size();) {
@@ -155,8 +191,8 @@ std::string ParseLabel(const std::string& text, size_t width) {
             throw UsageError("LABEL must be UTF-8 text");
         }
         if (IsControl(text, i, length)) {
-            throw UsageError("LABEL \"" + Printable(text) +
-                             "\" holds a control character; a label is printable text only");
+            throw UsageError("LABEL " + Quoted(text) +
+                             " holds a control character; a label is printable text only");
         }
         i += length == 0 ? 1 : length;
     }

@@ -40,4 +40,10 @@ size_t Utf8SequenceLength(std::string_view text, size_t i);
 // UTF-8 become '?'.
 std::string Printable(std::string_view text);
 
+// An argument as a message repeats it: printable, and of any length cut to a readable head that
+// says how long it was (`/tmp/aaaa... (5000 bytes)`). Quoted puts the head in double quotes
+// (`"aaaa..." (5000 bytes)`).
+std::string Shown(std::string_view text);
+std::string Quoted(std::string_view text);
+
 }  // namespace velomuxctl

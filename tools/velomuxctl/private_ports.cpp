@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "numbers.h"
+
 namespace velomuxctl {
 namespace {
 
@@ -87,10 +89,10 @@ PrivatePorts::PrivatePorts(const std::vector<Target>& targets) : numbers_(target
             std::error_code error;
             const auto device = std::filesystem::absolute(target.device, error);
             if (error) {
-                throw std::runtime_error("cannot map " + target.device +
+                throw std::runtime_error("cannot map " + Shown(target.device) +
                                          " in a port folder: " + error.message());
             }
-            Link(device.string(), next, target.device);
+            Link(device.string(), next, Shown(target.device));
         }
         if (setenv("VELOMUX_PORTS", folder_.c_str(), 1) != 0) {
             throw std::runtime_error(std::string("cannot point VELOMUX_PORTS at a port folder: ") +

@@ -12,7 +12,13 @@
 namespace velomuxctl {
 namespace {
 
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// Every signal whose default action ends the process and that can be caught, besides the
+// program's own faults (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGSYS: a handler that returns meets the
+// fault again) and SIGTRAP, which belongs to debuggers. SIGPIPE is ignored instead (see below).
+// The real-time signals, whose default also ends the process, are added at run time.
+constexpr int kStopSignals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGABRT,   SIGUSR1,
+                                SIGUSR2, SIGALRM,   SIGTERM, SIGSTKFLT, SIGXCPU,
+                                SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,     SIGPWR};
 
 // Read by every head's thread; a lock-free atomic is safe in a handler too.
 std::atomic<int> g_received{0};
@@ -39,6 +45,9 @@ StopSignals::StopSignals() {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (const int signal : kStopSignals) {
+        sigaction(signal, &action, nullptr);
+    }
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
         sigaction(signal, &action, nullptr);
     }
     struct sigaction ignore {};

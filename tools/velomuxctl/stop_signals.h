@@ -1,5 +1,7 @@
-// SIGINT, SIGTERM, SIGHUP and SIGQUIT do not kill the tool while it may hold the head in motion:
-// the handler only notes the signal and wakes a waiting move through a pipe. The tool then stops
+// No signal that can be caught kills the tool while it may hold the head in motion (SIGINT,
+// SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPWR and the rest whose
+// default ends a process): the handler only notes the signal and wakes a waiting move through a
+// pipe. The tool then stops
 // the motion, tidies up and ends by the same signal (see EndBySignal).
 #pragma once
 

@@ -9,11 +9,11 @@
 #include <cstring>
 #include <mutex>
 
+#include "trace_sink.h"
+
 #if defined(_WIN32)
 #include <windows.h>
 #else
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -44,65 +44,12 @@ class KeepErrno {
 };
 
 std::once_flag g_decided;
-std::mutex g_mutex;  // guards g_sink and the order of lines
-std::FILE* g_sink = nullptr;
-
-#if !defined(_WIN32)
-// The trace file as a stream: a regular file (created when missing) or a character device such
-// as a terminal, opened without blocking so that a named pipe without a reader, or a device that
-// waits, cannot hold up the call that happened to be first. Anything else is skipped, said once.
-std::FILE* OpenTraceFile(const char* name) {
-    const auto skip = [name](const char* why) -> std::FILE* {
-        std::fprintf(stderr, "velomux: VELOMUX_TRACE %s: %s; no trace\n", name, why);
-        return nullptr;
-    };
-    struct stat named {};
-    if (stat(name, &named) == 0 && !S_ISREG(named.st_mode) && !S_ISCHR(named.st_mode)) {
-        return skip("neither a regular file nor a terminal or other character device");
-    }
-    // Appended, not inherited by children.
-    const int fd = open(name, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        return skip(std::strerror(errno));
-    }
-    struct stat opened {};
-    if (fstat(fd, &opened) != 0 || (!S_ISREG(opened.st_mode) && !S_ISCHR(opened.st_mode))) {
-        close(fd);
-        return skip("neither a regular file nor a terminal or other character device");
-    }
-    // Blocking again for the writes, so that a busy terminal loses no line.
-    const int flags = fcntl(fd, F_GETFL);
-    if (flags >= 0) {
-        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    }
-    std::FILE* file = fdopen(fd, "a");
-    if (file == nullptr) {
-        close(fd);
-        return skip(std::strerror(errno));
-    }
-    return file;
-}
-#endif
-
-std::FILE* OpenSink() {
-    const char* name = std::getenv("VELOMUX_TRACE");
-    if (name == nullptr || *name == '\0') {
-        return nullptr;
-    }
-    if (std::strcmp(name, "stderr") == 0) {
-        return stderr;
-    }
-#if defined(_WIN32)
-    std::FILE* file = std::fopen(name, "a");
-#else
-    std::FILE* file = OpenTraceFile(name);
-#endif
-    if (file != nullptr) {
-        // Whole lines only, so that several processes appending to one file do not mix them.
-        std::setvbuf(file, nullptr, _IOFBF, kLineSize * 4);
-    }
-    return file;
-}
+// Guards the sink, the rest of a line it took only in part, and the count of lost lines.
+std::mutex g_mutex;
+Sink* g_sink = nullptr;  // kept for the life of the process
+char g_rest[kLineSize];
+size_t g_restSize = 0;
+unsigned long long g_lost = 0;
 
 unsigned long ThreadId() {
 #if defined(_WIN32)
@@ -122,15 +69,63 @@ size_t Header(char* line, const char* event) {
     return n < 0 ? 0 : std::min(static_cast<size_t>(n), kLineSize - 1);
 }
 
+// Hands a whole line to the sink. A line it takes in part is finished before anything else;
+// one it takes nothing of is lost. Under g_mutex.
+bool StartLine(const char* line, size_t length) {
+    const size_t taken = g_sink->Offer(line, length);
+    if (taken == 0) {
+        return false;
+    }
+    if (taken < length) {
+        g_restSize = length - taken;
+        std::memcpy(g_rest, line + taken, g_restSize);
+    }
+    return true;
+}
+
+// Under g_mutex. True when the line before (the rest of it) is out.
+bool FinishRest() {
+    if (g_restSize > 0) {
+        const size_t taken = g_sink->Offer(g_rest, g_restSize);
+        g_restSize -= taken;
+        std::memmove(g_rest, g_rest + taken, g_restSize);
+    }
+    return g_restSize == 0;
+}
+
+// Never waits: while the sink takes nothing (a terminal nobody reads or one paused with Ctrl+S,
+// a full pipe), lines are counted instead, and the first line it takes again says how many.
 void Emit(char* line, size_t length) {
     if (length > kLineSize - 2) {
         length = kLineSize - 2;
     }
     line[length++] = '\n';
     std::lock_guard guard(g_mutex);
-    if (g_sink != nullptr) {
-        std::fwrite(line, 1, length, g_sink);
-        std::fflush(g_sink);
+    if (g_sink == nullptr) {
+        return;
+    }
+    if (!FinishRest()) {
+        ++g_lost;
+        return;
+    }
+    if (g_lost > 0) {
+        char notice[kLineSize];
+        size_t size = Header(notice, "lost");
+        const int n = std::snprintf(notice + size, kLineSize - size, " %llu line%s\n", g_lost,
+                                    g_lost == 1 ? "" : "s");
+        size += n < 0 ? 0 : static_cast<size_t>(n);
+        if (!StartLine(notice, size)) {
+            ++g_lost;
+            return;
+        }
+        g_lost = 0;
+        if (!FinishRest()) {
+            g_lost = 1;
+            return;
+        }
+    }
+    if (!StartLine(line, length)) {
+        ++g_lost;
     }
 }
 
@@ -140,9 +135,10 @@ namespace detail {
 
 int Decide() {
     KeepErrno keep;
-    // Not under g_mutex: the open may take its time, and lines of other threads need not wait.
+    // Not under g_mutex: lines of other threads need not wait for the open.
     std::call_once(g_decided, [] {
-        std::FILE* sink = OpenSink();
+        const char* name = std::getenv("VELOMUX_TRACE");
+        Sink* sink = name != nullptr && *name != '\0' ? OpenSink(name).release() : nullptr;
         {
             std::lock_guard guard(g_mutex);
             g_sink = sink;

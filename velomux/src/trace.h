@@ -7,7 +7,8 @@
 // each call site costs one load and one branch that is never taken. Only a regular file or a
 // character device (a terminal) is traced to, opened without blocking; anything else (a named
 // pipe, a folder, a file that cannot be opened) leaves the trace off with one line on stderr.
-// Tracing never changes a result and never touches errno.
+// Tracing never changes a result, never touches errno and never waits: a line the target cannot
+// take at once is dropped and counted, and the next line it takes is "lost N lines".
 #pragma once
 
 #include <atomic>

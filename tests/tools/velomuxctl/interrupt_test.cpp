@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cstring>
 
 #include "tool_fixture.h"
 
@@ -26,14 +27,26 @@ TEST_P(Interrupt, StopSignalStopsBothAxesThenEndsTheTool) {
         {{"move", "down-right"}, SIGTERM, Frame(0x83, {0x07, 0x01})},
         {{"--json", "move", "up", "600"}, SIGHUP, Frame(0x83, {0x00, 0x01})},
         {{"move", "left"}, SIGQUIT, Frame(0x83, {0x04, 0x00})},
+        // timeout -s ALRM, and the other signals whose default ends a process
+        {{"move", "right", "30"}, SIGALRM, Frame(0x83, {0x04, 0x01})},
+        {{"move", "up"}, SIGUSR1, Frame(0x83, {0x00, 0x01})},
+        {{"move", "down"}, SIGUSR2, Frame(0x83, {0x00, 0x00})},
+        {{"move", "up-left"}, SIGVTALRM, Frame(0x83, {0x07, 0x10})},
+        {{"move", "left", "30"}, SIGPWR, Frame(0x83, {0x04, 0x00})},
+        {{"move", "left"}, SIGXCPU, Frame(0x83, {0x04, 0x00})},
+        {{"move", "left"}, SIGABRT, Frame(0x83, {0x04, 0x00})},
+        {{"move", "left"}, SIGPROF, Frame(0x83, {0x04, 0x00})},
+        {{"move", "left"}, SIGRTMIN, Frame(0x83, {0x04, 0x00})},
+        {{"move", "left"}, SIGRTMAX, Frame(0x83, {0x04, 0x00})},
     };
-    // SIGQUIT ends the tool with a core dump by default; none is wanted in the build folder.
+    // SIGQUIT, SIGXCPU and SIGABRT end the tool with a core dump by default; none is wanted in the
+    // build folder.
     rlimit core{};
     getrlimit(RLIMIT_CORE, &core);
     core.rlim_cur = 0;
     setrlimit(RLIMIT_CORE, &core);
     for (const InterruptCase& c : cases) {
-        SCOPED_TRACE(c.args.back());
+        SCOPED_TRACE(std::string(strsignal(c.signal)) + ", " + c.args.back());
         head.clearRequests();
         const auto tool = Start(c.args);
         ASSERT_EQ(head.waitForRequests(1, 10s), 1u);

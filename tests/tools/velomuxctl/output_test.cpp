@@ -25,10 +25,11 @@ TEST_P(ToolOutput, OutputThatCannotBeWrittenIsAFailure) {
         const Finished delivered = Tool(args);
         ASSERT_EQ(delivered.exitStatus, 0) << delivered.err;
         const std::vector<std::string> frames = SentFrames();
-        for (const Output output : {Output::DevFull, Output::ClosedPipe}) {
-            SCOPED_TRACE(args[args.size() > 2 ? 1 : 0] + (output == Output::DevFull
-                                                              ? std::string(" >/dev/full")
-                                                              : std::string(" | closed")));
+        for (const Output output : {Output::DevFull, Output::ClosedPipe, Output::Closed}) {
+            SCOPED_TRACE(args[args.size() > 2 ? 1 : 0] + (output == Output::DevFull ? " >/dev/full"
+                                                          : output == Output::ClosedPipe
+                                                              ? " | closed"
+                                                              : " <&- >&-"));
             head.clearRequests();
             const Finished run = Tool(args, {}, output);
             EXPECT_EQ(run.exitStatus, 1);
@@ -37,6 +38,24 @@ TEST_P(ToolOutput, OutputThatCannotBeWrittenIsAFailure) {
             EXPECT_EQ(SentFrames(), frames);
             EXPECT_EQ(head.motionDirection(headsim::kAxisPan), -1);
         }
+    }
+}
+
+// What the tool says without asking the head fails as loudly when it cannot be written.
+TEST_P(ToolOutput, HelpAndVersionThatCannotBeWrittenAreAFailure) {
+    const std::vector<std::vector<std::string>> commands = {
+        {"--version"}, {"--help"}, {"help", "move"}};
+    for (const auto& args : commands) {
+        for (const Output output : {Output::DevFull, Output::ClosedPipe, Output::Closed}) {
+            SCOPED_TRACE(args.back() + (output == Output::DevFull      ? " >/dev/full"
+                                        : output == Output::ClosedPipe ? " | closed"
+                                                                       : " <&- >&-"));
+            const Finished run = RunTool(args, {}, output);
+            EXPECT_EQ(run.exitStatus, 1);
+            EXPECT_NE(run.err.find("velomuxctl: cannot write the output: "), std::string::npos)
+                << run.err;
+        }
+        EXPECT_EQ(RunTool(args).exitStatus, 0);
     }
 }
 

@@ -45,7 +45,8 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
 }  // namespace
 
 ToolProcess::ToolProcess(const std::vector<std::string>& args,
-                         const std::map<std::string, std::string>& env, Output output) {
+                         const std::map<std::string, std::string>& env, Output output,
+                         int errorTo) {
     int out[2];
     int err[2];
     if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
@@ -55,6 +56,8 @@ ToolProcess::ToolProcess(const std::vector<std::string>& args,
     posix_spawn_file_actions_init(&actions);
     if (output == Output::DevFull) {
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
+    } else if (output == Output::Closed) {
+        posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
     } else {
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     }
@@ -62,8 +65,12 @@ ToolProcess::ToolProcess(const std::vector<std::string>& args,
         close(out[0]);  // nobody reads: the writer meets EPIPE (or, with /dev/full, ENOSPC)
         out[0] = -1;
     }
-    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, errorTo >= 0 ? errorTo : err[1], STDERR_FILENO);
+    if (output == Output::Closed) {
+        posix_spawn_file_actions_addclose(&actions, STDIN_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    }
     // The test runner may have blocked or ignored signals; the tool starts as from a shell.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
@@ -71,8 +78,10 @@ ToolProcess::ToolProcess(const std::vector<std::string>& args,
     sigemptyset(&none);
     sigset_t defaults;
     sigemptyset(&defaults);
-    for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
-        sigaddset(&defaults, s);
+    for (int s = 1; s <= SIGRTMAX; ++s) {
+        if (s != SIGKILL && s != SIGSTOP) {
+            sigaddset(&defaults, s);
+        }
     }
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
@@ -89,6 +98,10 @@ ToolProcess::ToolProcess(const std::vector<std::string>& args,
     posix_spawnattr_destroy(&attributes);
     close(out[1]);
     close(err[1]);
+    if (errorTo >= 0) {
+        close(err[0]);
+        err[0] = -1;
+    }
     out_ = out[0];
     err_ = err[0];
     if (spawned != 0) {

@@ -16,16 +16,18 @@ struct Finished {
     std::string err;
 };
 
-// Where the tool's standard output goes: read back by the test, a full disk, or a pipe whose
-// reader has gone.
-enum class Output { Captured, DevFull, ClosedPipe };
+// Where the tool's standard output goes: read back by the test, a full disk, a pipe whose
+// reader has gone, or nowhere: started with it and the standard input closed (`<&- >&-`), so
+// that the first descriptors the tool opens would take their numbers.
+enum class Output { Captured, DevFull, ClosedPipe, Closed };
 
 class ToolProcess {
   public:
     // Starts velomuxctl with `args`. `env` adds to (or, with an empty value, removes from) the
-    // test's own environment.
+    // test's own environment. Standard error is read back, or goes to `errorTo` when that is a
+    // descriptor (a terminal, say).
     ToolProcess(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
-                Output output = Output::Captured);
+                Output output = Output::Captured, int errorTo = -1);
     ~ToolProcess();
     ToolProcess(const ToolProcess&) = delete;
     ToolProcess& operator=(const ToolProcess&) = delete;

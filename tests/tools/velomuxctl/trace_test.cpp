@@ -2,13 +2,17 @@
 // program.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "stalled_terminal.h"
 #include "tool_fixture.h"
 
 namespace velomuxctl_test {
@@ -156,6 +160,52 @@ TEST_P(Trace, HostileTargetsNeitherBlockNorChangeTheResult) {
     }
     EXPECT_TRUE(std::filesystem::is_fifo(fifo));
     EXPECT_TRUE(std::filesystem::is_directory(folder));
+}
+
+// A terminal that takes nothing holds no call: the motion starts, and a signal still stops it and
+// ends the tool, whether the trace goes to the standard error (--trace) or names the terminal.
+TEST_P(Trace, AStalledTerminalHoldsNoMotionAndNoSignal) {
+    using namespace std::chrono_literals;
+    using trace_test::Stall;
+    const trace_test::StalledTerminal terminal;
+    // The tool's standard error as a shell gives it: a blocking descriptor of its own.
+    const int err = open(terminal.path().c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(err, 0);
+    for (const Stall stall : {Stall::NobodyReads, Stall::Paused}) {
+        for (const bool viaStandardError : {true, false}) {
+            SCOPED_TRACE(std::string(trace_test::StallName(stall)) +
+                         (viaStandardError ? ", --trace" : ", VELOMUX_TRACE=terminal"));
+            head.clearRequests();
+            terminal.Stop(stall);
+            std::vector<std::string> args = ConnectOptions();
+            if (viaStandardError) {
+                args.push_back("--trace");
+            }
+            args.insert(args.end(), {"move", "left"});
+            ToolProcess tool(args,
+                             {{"TMPDIR", tmp.string()},
+                              {"VELOMUX_TRACE", viaStandardError ? "" : terminal.path()}},
+                             Output::Captured, viaStandardError ? err : -1);
+            const bool started = head.waitForRequests(1, 5s) == 1;
+            EXPECT_TRUE(started) << "the trace held the motion's start";
+            if (!started) {
+                terminal.Release();  // lets the tool go on, so that the rest can be checked
+                head.waitForRequests(1, 5s);
+            }
+            const auto sent = std::chrono::steady_clock::now();
+            tool.Signal(SIGTERM);
+            const Finished run = tool.Wait();
+            EXPECT_LT(std::chrono::steady_clock::now() - sent, 5s) << "the tool ends at once";
+            EXPECT_EQ(run.signal, SIGTERM) << run.err;
+            EXPECT_EQ(SentFrames(), (std::vector<std::string>{ToHex(Frame(0x83, {0x04, 0x00})),
+                                                              ToHex(Frame(0x84, {0x00})),
+                                                              ToHex(Frame(0x84, {0x04}))}));
+            EXPECT_EQ(head.motionDirection(headsim::kAxisPan), -1);
+            EXPECT_EQ(run.err, "") << "the trace went to the terminal";
+            terminal.Release();
+        }
+    }
+    close(err);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, Trace, ::testing::Values(Line::Serial), LineName);

@@ -63,6 +63,12 @@ TEST_P(Usage, RefusedCommandLinesSendNothing) {
         {{"mem", "write", "0x7000", ""}, "HEX holds no bytes"},
         {{"mem", "write", "0x7000", std::string(494, 'A')}, "HEX holds 247 bytes"},
         {{"mem", "erase", "0"}, "\"erase\" is not read or write"},
+        {{"mem", "write", "0xFFFF", "01 02"},
+         "2 bytes at 0xFFFF run past the end of parameter memory at 0xFFFF"},
+        {{"mem", "write", "0xFF10", std::string(482, 'A')},
+         "241 bytes at 0xFF10 run past the end of parameter memory"},
+        {{"mem", "read", "0xFFFF", "2"}, "2 bytes at 0xFFFF run past the end of parameter memory"},
+        {{"mem", "read", "0xFF09", "248"}, "248 bytes at 0xFF09 run past the end"},
         {{"position", "set", "pan", "4294967296"}, "POSITION must be a number from -2147483648"},
         {{"autopilot", "load"}, "autopilot: missing argument"},
         {{"autopilot", "load", (files / "absent.txt").string()}, "cannot read"},
@@ -81,6 +87,57 @@ TEST_P(Usage, RefusedCommandLinesSendNothing) {
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_NE(run.err.find("usage: velomuxctl"), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
+    }
+    EXPECT_TRUE(head.requests().empty());
+}
+
+// The last byte of parameter memory can be read and written; one past it cannot (above).
+TEST_P(Usage, TransfersUpToTheEndOfParameterMemoryAreTaken) {
+    EXPECT_EQ(Tool({"mem", "write", "0xFFFE", "01 02"}).exitStatus, 0);
+    EXPECT_EQ(Tool({"mem", "read", "0xFF08", "248"}).exitStatus, 0);
+    EXPECT_EQ(head.commandCodes(), (std::vector<uint8_t>{0xF5, 0xF4}));
+}
+
+// An argument of any length is repeated in a message only as a readable head of it with its
+// length, and never with the control characters that would drive the terminal, so that a refusal
+// stays one short line whatever was typed or pasted.
+TEST_P(Usage, ALongArgumentIsCutInTheMessage) {
+    const std::string longest(100000, '7');
+    const std::string wide = [] {
+        std::string text;
+        for (int i = 0; i < 1000; ++i) {
+            text += "\xC3\xA9";  // é, two bytes: the cut keeps whole characters
+        }
+        return text;
+    }();
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"preset", longest},
+         "N must be a number from 1 to 16, not \"" + longest.substr(0, 80) +
+             "...\" (100000 bytes)"},
+        {{longest}, "unknown command \"" + longest.substr(0, 80) + "...\" (100000 bytes)"},
+        {{"\x1B[2Jjump"}, "unknown command \"?[2Jjump\"\n"},
+        {{"--\x1B[2J"}, "unknown option --?[2J\n"},
+        {{"--" + longest, "info"},
+         "unknown option --" + longest.substr(0, 78) + "... (100002 bytes)"},
+        {{"info", longest},
+         "unexpected argument \"" + longest.substr(0, 80) + "...\" (100000 bytes)"},
+        {{"move", wide}, "\"" + wide.substr(0, 80) + "...\" (2000 bytes) is not up, down"},
+        {{"move", "left", longest}, "not \"" + longest.substr(0, 80) + "...\" (100000 bytes)"},
+        {{"mem", "write", "0", longest}, "(\"" + longest.substr(0, 80) + "...\" (100000 bytes))"},
+        {{"preset", "1", "set", wide},
+         "LABEL \"" + wide.substr(0, 80) + "...\" (2000 bytes) is 2000"},
+        {{"autopilot", "load", "/" + longest},
+         "cannot read /" + longest.substr(0, 79) + "... (100001 bytes): "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message.substr(0, 40));
+        const Finished run = Tool(c.args);
+        EXPECT_EQ(run.exitStatus, 2);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err.substr(0, 400);
+        EXPECT_LT(run.err.find('\n'), 300u) << run.err.substr(0, 400);
     }
     EXPECT_TRUE(head.requests().empty());
 }
