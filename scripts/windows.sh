@@ -71,8 +71,8 @@ done
 stage "cross-build"
 
 # --- exports and imports ------------------------------------------------------------------------
-# Exactly the thirty names of exports.list, undecorated, at their ordinals; imports from system
-# DLLs only (no MinGW runtime beside the DLL).
+# Exactly the names of exports.list (the thirty PTZ_ functions and the head handles),
+# undecorated, at their ordinals; imports from system DLLs only (no MinGW runtime beside the DLL).
 expected=$(grep -E '^[0-9]+ ' velomux/exports.list | sort -n)
 for arch in x64 x86; do
     dll=build/windows-$arch/velomux/velomux.dll
@@ -98,7 +98,8 @@ for arch in x64 x86; do
             ;;
         esac
     done
-    echo "windows.sh: $dll exports the 30 names at ordinals 1..30; imports $(echo $imports)"
+    echo "windows.sh: $dll exports the $(wc -l <<<"$expected") names of exports.list at their" \
+        "ordinals; imports $(echo $imports)"
 done
 # A program built against the x86 import library imports the undecorated names.
 program_imports=$(objdump -p build/windows-x86/tests/windows/velomux_dll_tests.exe)

@@ -5,9 +5,11 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "fault_outcome.h"
 #include "headsim.h"
+#include "link_calls.h"
 #include "velomux.h"
 #include "velomux_testing.h"
 
@@ -23,11 +25,14 @@ constexpr int kComPort = 7;
 // Short enough to keep the suite fast, long enough for a loaded machine under sanitizers.
 constexpr int kTestLimitMs = 300;
 
+// Opens through the exports unless told to use a head handle of its own.
 class HeadLink {
   public:
-    HeadLink() { velomux::testing::SetTransferLimitMs(kTestLimitMs); }
+    explicit HeadLink(Api api = Api::Exports) : calls(MakeCalls(api)) {
+        velomux::testing::SetTransferLimitMs(kTestLimitMs);
+    }
     ~HeadLink() {
-        PTZ_DevClose();
+        calls->DevClose();
         velomux::testing::ResetTransferLimit();
     }
 
@@ -35,10 +40,15 @@ class HeadLink {
         if (line == Line::Serial) {
             pty = std::make_unique<headsim::PtyServer>(head);
             ports.map(kComPort, pty->slavePath());
-            return PTZ_DevOpen(kComPort);
+            return calls->DevOpen(kComPort);
         }
         tcp = std::make_unique<headsim::TcpServer>(head);
-        return PTZ_LanOpen("127.0.0.1", tcp->port());
+        return calls->LanOpen("127.0.0.1", tcp->port());
+    }
+
+    // Opens again on the line already served.
+    int32_t Reopen() {
+        return pty ? calls->DevOpen(kComPort) : calls->LanOpen("127.0.0.1", tcp->port());
     }
 
     // The head goes away while the library still holds the line.
@@ -51,6 +61,7 @@ class HeadLink {
         }
     }
 
+    std::unique_ptr<LinkCalls> calls;
     headsim::Head head;
     headsim::PortFolder ports;
     std::unique_ptr<headsim::PtyServer> pty;
@@ -63,6 +74,35 @@ class LinkTest : public ::testing::TestWithParam<Line> {
     void SetUp() override { ASSERT_EQ(link_.Open(GetParam()), 0); }
 
     headsim::Head& head() { return link_.head; }
+    HeadLink link_;
+};
+
+inline LastError ReadLastError(LinkCalls& calls) {
+    LastError e;
+    calls.GetLastError(&e.errorClass, &e.code);
+    return e;
+}
+
+// Runs every test on both lines, through the exports and through a head handle.
+using LineAndApi = std::tuple<Line, Api>;
+
+inline std::string LineAndApiName(const ::testing::TestParamInfo<LineAndApi>& info) {
+    return (std::get<0>(info.param) == Line::Serial ? "Serial_" : "Lan_") +
+           ApiName(std::get<1>(info.param));
+}
+
+inline auto EveryLineAndApi() {
+    return ::testing::Combine(::testing::Values(Line::Serial, Line::Lan),
+                              ::testing::Values(Api::Exports, Api::Handle));
+}
+
+class ApiLinkTest : public ::testing::TestWithParam<LineAndApi> {
+  protected:
+    ApiLinkTest() : link_(std::get<1>(GetParam())) {}
+    void SetUp() override { ASSERT_EQ(link_.Open(std::get<0>(GetParam())), 0); }
+
+    headsim::Head& head() { return link_.head; }
+    LinkCalls& calls() { return *link_.calls; }
     HeadLink link_;
 };
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "json.h"
+#include "velomux.h"
 
 namespace velomuxctl {
 
@@ -22,8 +23,9 @@ struct Outcome {
 };
 
 using Args = std::vector<std::string>;
-// Runs against the open connection; throws LinkFailure when the head or the line fails.
-using Action = std::function<Outcome(const StopSignals&)>;
+// Runs against one open head; throws LinkFailure when the head or the line fails. With several
+// heads it runs on each at once, one thread per head.
+using Action = std::function<Outcome(VelomuxHead* head, const StopSignals&)>;
 
 struct Command {
     const char* name;

@@ -30,9 +30,9 @@ int32_t ParseSwitch(const std::string& word) {
 
 Action ParseInfo(const Args& args) {
     ExpectCount(args, 0, 0);
-    return [](const StopSignals&) {
+    return [](VelomuxHead* head, const StopSignals&) {
         PtzSystemInfo info{};
-        Check(PTZ_GetSystemInfo(&info), "reading the versions");
+        Check(head, velomux_get_system_info(head, &info), "reading the versions");
         Outcome out{Named("info"), {}};
         out.json.Set("main", info.mainVersion)
             .Set("pan", info.panVersion)
@@ -45,9 +45,9 @@ Action ParseInfo(const Args& args) {
 
 Action ParseSettings(const Args& args) {
     ExpectCount(args, 0, 0);
-    return [](const StopSignals&) {
+    return [](VelomuxHead* head, const StopSignals&) {
         PtzSystemSettingInfo info{};
-        Check(PTZ_GetSystemSettingInfo(&info), "reading the setting bytes");
+        Check(head, velomux_get_system_setting_info(head, &info), "reading the setting bytes");
         Outcome out{Named("settings"), {}};
         out.json.Set("settingByte0", info.settingByte0)
             .Set("irControl", info.irControl)
@@ -68,9 +68,9 @@ Action ParseSettings(const Args& args) {
 
 Action ParseStatus(const Args& args) {
     ExpectCount(args, 0, 0);
-    return [](const StopSignals&) {
+    return [](VelomuxHead* head, const StopSignals&) {
         PtzStatusFlags flags{};
-        Check(PTZ_GetPTZStatus(&flags), "reading the status");
+        Check(head, velomux_get_ptz_status(head, &flags), "reading the status");
         Outcome out{Named("status"), {}};
         Json::Array array;
         out.text = "status flags";
@@ -87,9 +87,10 @@ Action ParseStatus(const Args& args) {
 Action ParseIr(const Args& args) {
     ExpectCount(args, 0, 1);
     if (args.empty()) {
-        return [](const StopSignals&) {
+        return [](VelomuxHead* head, const StopSignals&) {
             PtzSystemSettingInfo info{};
-            Check(PTZ_GetSystemSettingInfo(&info), "reading the infrared remote control");
+            Check(head, velomux_get_system_setting_info(head, &info),
+                  "reading the infrared remote control");
             Outcome out{Named("ir"), {}};
             out.json.Set("on", info.irControl != 0);
             out.text = std::string("infrared remote control ") +
@@ -98,8 +99,8 @@ Action ParseIr(const Args& args) {
         };
     }
     const int32_t on = ParseSwitch(args[0]);
-    return [on](const StopSignals&) {
-        Check(PTZ_SetIrControl(on), "switching the infrared remote control");
+    return [on](VelomuxHead* head, const StopSignals&) {
+        Check(head, velomux_set_ir_control(head, on), "switching the infrared remote control");
         Outcome out{Named("ir"), {}};
         out.json.Set("on", on == 1);
         out.text = std::string("infrared remote control switched ") + OnOff(on) + "\n";
@@ -110,19 +111,19 @@ Action ParseIr(const Args& args) {
 Action ParseReset(const Args& args) {
     ExpectCount(args, 0, 0);
     // As the panel's RESET: pan, then tilt, both sent even when the first fails.
-    return [](const StopSignals&) {
-        const int32_t pan = PTZ_ExecMotorHP(PTZ_AXIS_PAN);
-        const int32_t tilt = PTZ_ExecMotorHP(PTZ_AXIS_TILT);
-        Check(pan, "resetting the pan axis");
-        Check(tilt, "resetting the tilt axis");
+    return [](VelomuxHead* head, const StopSignals&) {
+        const int32_t pan = velomux_exec_motor_hp(head, PTZ_AXIS_PAN);
+        const int32_t tilt = velomux_exec_motor_hp(head, PTZ_AXIS_TILT);
+        Check(head, pan, "resetting the pan axis");
+        Check(head, tilt, "resetting the tilt axis");
         return Outcome{Named("reset"), "pan and tilt axes reset\n"};
     };
 }
 
 Action ParseInitialize(const Args& args) {
     ExpectCount(args, 0, 0);
-    return [](const StopSignals&) {
-        Check(PTZ_ExecInitialize(), "initialising the head");
+    return [](VelomuxHead* head, const StopSignals&) {
+        Check(head, velomux_exec_initialize(head), "initialising the head");
         return Outcome{Named("initialize"),
                        "head settings returned to their initial values; restart the head\n"};
     };
@@ -131,9 +132,10 @@ Action ParseInitialize(const Args& args) {
 Action ParseSync(const Args& args) {
     ExpectCount(args, 0, 1);
     if (args.empty()) {
-        return [](const StopSignals&) {
+        return [](VelomuxHead* head, const StopSignals&) {
             int32_t mode = 0;
-            Check(PTZ_GetPanTiltSyncMode(&mode), "reading the synchronisation mode");
+            Check(head, velomux_get_pan_tilt_sync_mode(head, &mode),
+                  "reading the synchronisation mode");
             Outcome out{Named("sync"), {}};
             out.json.Set("mode", mode).Set("on", mode == 1);
             out.text = std::string("pan-tilt synchronisation ") + OnOff(mode) + " (" +
@@ -142,8 +144,8 @@ Action ParseSync(const Args& args) {
         };
     }
     const int32_t mode = ParseSwitch(args[0]);
-    return [mode](const StopSignals&) {
-        Check(PTZ_SetPanTiltSyncMode(mode), "setting the synchronisation mode");
+    return [mode](VelomuxHead* head, const StopSignals&) {
+        Check(head, velomux_set_pan_tilt_sync_mode(head, mode), "setting the synchronisation mode");
         Outcome out{Named("sync"), {}};
         out.json.Set("mode", mode).Set("on", mode == 1);
         out.text = std::string("pan-tilt synchronisation switched ") + OnOff(mode) + "\n";
@@ -156,9 +158,9 @@ Action ParseSpeed(const Args& args) {
     const int32_t axis = ParseAxis(args[0]);
     const std::string name = args[0];
     if (args.size() == 1) {
-        return [axis, name](const StopSignals&) {
+        return [axis, name](VelomuxHead* head, const StopSignals&) {
             int32_t level = 0;
-            Check(PTZ_GetMotorSpeed(axis, &level), "reading the speed level");
+            Check(head, velomux_get_motor_speed(head, axis, &level), "reading the speed level");
             Outcome out{Named("speed"), {}};
             out.json.Set("axis", name).Set("level", level);
             out.text = name + " speed level " + std::to_string(level) + "\n";
@@ -166,8 +168,8 @@ Action ParseSpeed(const Args& args) {
         };
     }
     const auto level = static_cast<int32_t>(ParseNumber(args[1], 1, 4, "LEVEL"));
-    return [axis, name, level](const StopSignals&) {
-        Check(PTZ_SetMotorSpeed(axis, level), "setting the speed level");
+    return [axis, name, level](VelomuxHead* head, const StopSignals&) {
+        Check(head, velomux_set_motor_speed(head, axis, level), "setting the speed level");
         Outcome out{Named("speed"), {}};
         out.json.Set("axis", name).Set("level", level);
         out.text = name + " speed level set to " + std::to_string(level) + "\n";
@@ -178,9 +180,9 @@ Action ParseSpeed(const Args& args) {
 Action ParseAutoReturn(const Args& args) {
     ExpectCount(args, 0, 1);
     if (args.empty()) {
-        return [](const StopSignals&) {
+        return [](VelomuxHead* head, const StopSignals&) {
             int32_t value = 0;
-            Check(PTZ_GetAutoReturn(&value), "reading the auto return setting");
+            Check(head, velomux_get_auto_return(head, &value), "reading the auto return setting");
             Outcome out{Named("autoreturn"), {}};
             out.json.Set("value", value);
             out.text = "auto return " + std::to_string(value) + "\n";
@@ -188,8 +190,8 @@ Action ParseAutoReturn(const Args& args) {
         };
     }
     const auto value = static_cast<int32_t>(ParseNumber(args[0], 0, 255, "VALUE"));
-    return [value](const StopSignals&) {
-        Check(PTZ_SetAutoReturn(value), "setting auto return");
+    return [value](VelomuxHead* head, const StopSignals&) {
+        Check(head, velomux_set_auto_return(head, value), "setting auto return");
         Outcome out{Named("autoreturn"), {}};
         out.json.Set("value", value);
         out.text = "auto return set to " + std::to_string(value) + "\n";

@@ -56,9 +56,10 @@ std::string HexDump(int32_t address, const std::vector<uint8_t>& bytes) {
     return text;
 }
 
-AutoPilotTable ReadProgram() {
+AutoPilotTable ReadProgram(VelomuxHead* head) {
     AutoPilotTable table{};
-    Check(PTZ_EepRead(kAutoPilotTable.address, kAutoPilotTable.length, table.data()),
+    Check(head,
+          velomux_eep_read(head, kAutoPilotTable.address, kAutoPilotTable.length, table.data()),
           "reading the auto pilot program");
     return table;
 }
@@ -100,9 +101,10 @@ Action ParseMem(const Args& args) {
     if (args[0] == "read") {
         const auto length = static_cast<int32_t>(ParseNumber(args[2], 1, kMostReadBytes, "LENGTH"));
         ExpectWithinMemory(address, static_cast<size_t>(length));
-        return [address, length](const StopSignals&) {
+        return [address, length](VelomuxHead* head, const StopSignals&) {
             std::vector<uint8_t> bytes(static_cast<size_t>(length));
-            Check(PTZ_EepRead(address, length, bytes.data()), "reading parameter memory");
+            Check(head, velomux_eep_read(head, address, length, bytes.data()),
+                  "reading parameter memory");
             Outcome out{Named("mem read"), HexDump(address, bytes)};
             out.json.Set("address", address)
                 .Set("length", length)
@@ -112,8 +114,9 @@ Action ParseMem(const Args& args) {
     }
     const std::vector<uint8_t> bytes = ParseHexBytes(args[2], kMostWriteBytes);
     ExpectWithinMemory(address, bytes.size());
-    return [address, bytes](const StopSignals&) {
-        Check(PTZ_EepWrite(address, static_cast<int32_t>(bytes.size()), bytes.data()),
+    return [address, bytes](VelomuxHead* head, const StopSignals&) {
+        Check(head,
+              velomux_eep_write(head, address, static_cast<int32_t>(bytes.size()), bytes.data()),
               "writing parameter memory");
         char line[96];
         std::snprintf(line, sizeof line,
@@ -129,8 +132,8 @@ Action ParseMem(const Args& args) {
 
 Action ParseCommit(const Args& args) {
     ExpectCount(args, 0, 0);
-    return [](const StopSignals&) {
-        Check(PTZ_EepBurn(), "committing parameter memory");
+    return [](VelomuxHead* head, const StopSignals&) {
+        Check(head, velomux_eep_burn(head), "committing parameter memory");
         return Outcome{Named("commit"), "committed\n"};
     };
 }
@@ -146,8 +149,8 @@ Action ParseAutopilot(const Args& args) {
         BadWord(verb, "show, save, load, run or stop");
     }
     if (verb == "show") {
-        return [](const StopSignals&) {
-            const AutoPilotTable table = ReadProgram();
+        return [](VelomuxHead* head, const StopSignals&) {
+            const AutoPilotTable table = ReadProgram(head);
             Outcome out{Named("autopilot show"), ProgramText(table)};
             out.json.Set("lines", ProgramJson(table));
             return out;
@@ -155,8 +158,8 @@ Action ParseAutopilot(const Args& args) {
     }
     if (verb == "save") {
         const std::string path = args[1];
-        return [path](const StopSignals&) {
-            const AutoPilotTable table = ReadProgram();
+        return [path](VelomuxHead* head, const StopSignals&) {
+            const AutoPilotTable table = ReadProgram(head);
             SaveAutoPilotFile(path, table);
             Outcome out{Named("autopilot save"), "auto pilot program saved to " + path + "\n"};
             out.json.Set("file", path).Set("lines", ProgramJson(table));
@@ -167,10 +170,12 @@ Action ParseAutopilot(const Args& args) {
         const std::string path = args[1];
         const AutoPilotTable table = LoadAutoPilotFile(path);
         // As the panel's SET: the whole table, then one commit.
-        return [path, table](const StopSignals&) {
-            Check(PTZ_EepWrite(kAutoPilotTable.address, kAutoPilotTable.length, table.data()),
+        return [path, table](VelomuxHead* head, const StopSignals&) {
+            Check(head,
+                  velomux_eep_write(head, kAutoPilotTable.address, kAutoPilotTable.length,
+                                    table.data()),
                   "writing the auto pilot program");
-            Check(PTZ_EepBurn(), "committing the auto pilot program");
+            Check(head, velomux_eep_burn(head), "committing the auto pilot program");
             Outcome out{Named("autopilot load"),
                         "auto pilot program loaded from " + path + " and committed\n"};
             out.json.Set("file", path).Set("lines", ProgramJson(table));
@@ -179,8 +184,8 @@ Action ParseAutopilot(const Args& args) {
     }
     // The head runs the stored program by itself; it goes on after the tool ends.
     const int32_t mode = verb == "run" ? 2 : 0;
-    return [mode](const StopSignals&) {
-        Check(PTZ_ExecAutoPan(mode, 0, 0),
+    return [mode](VelomuxHead* head, const StopSignals&) {
+        Check(head, velomux_exec_auto_pan(head, mode, 0, 0),
               mode == 2 ? "starting the auto pilot" : "stopping the auto pilot");
         Outcome out{Named(mode == 2 ? "autopilot run" : "autopilot stop"),
                     mode == 2 ? "auto pilot running\n" : "auto pilot stopped\n"};

@@ -29,11 +29,11 @@ constexpr Direction kDirections[] = {
 constexpr double kLongestMoveSeconds = 3600;
 
 // Both axes, tilt first, as the pad does on release. Both are sent even when the first fails.
-void StopBoth() {
-    const int32_t tilt = PTZ_StopMotor(PTZ_AXIS_TILT);
-    const int32_t pan = PTZ_StopMotor(PTZ_AXIS_PAN);
-    Check(tilt, "stopping the tilt axis");
-    Check(pan, "stopping the pan axis");
+void StopBoth(VelomuxHead* head) {
+    const int32_t tilt = velomux_stop_motor(head, PTZ_AXIS_TILT);
+    const int32_t pan = velomux_stop_motor(head, PTZ_AXIS_PAN);
+    Check(head, tilt, "stopping the tilt axis");
+    Check(head, pan, "stopping the pan axis");
 }
 
 int32_t ParsePosition(const std::string& text, const char* what) {
@@ -56,12 +56,13 @@ Action ParseMove(const Args& args) {
     const bool timed = args.size() == 2;
     const auto duration =
         timed ? ParseSeconds(args[1], kLongestMoveSeconds) : std::chrono::microseconds(0);
-    return [direction, timed, duration](const StopSignals& signals) {
+    return [direction, timed, duration](VelomuxHead* head, const StopSignals& signals) {
         // Whatever happens from here on, the head is told to stop: an answer that got lost does
         // not mean the head did not start.
         bool interrupted = false;
         try {
-            Check(PTZ_ActMotor(direction->axis, direction->value), "starting the motion");
+            Check(head, velomux_act_motor(head, direction->axis, direction->value),
+                  "starting the motion");
             if (timed) {
                 interrupted = !signals.Wait(duration);
             } else {
@@ -70,13 +71,13 @@ Action ParseMove(const Args& args) {
             }
         } catch (const LinkFailure&) {
             try {
-                StopBoth();
+                StopBoth(head);
             } catch (const LinkFailure&) {
                 // The first failure is the one to report.
             }
             throw;
         }
-        StopBoth();
+        StopBoth(head);
         Outcome out{Named("move"), {}};
         out.json.Set("direction", direction->name);
         if (timed) {
@@ -98,8 +99,8 @@ Action ParseMove(const Args& args) {
 
 Action ParseStop(const Args& args) {
     ExpectCount(args, 0, 0);
-    return [](const StopSignals&) {
-        StopBoth();
+    return [](VelomuxHead* head, const StopSignals&) {
+        StopBoth(head);
         return Outcome{Named("stop"), "stopped\n"};
     };
 }
@@ -107,8 +108,8 @@ Action ParseStop(const Args& args) {
 Action ParseHome(const Args& args) {
     ExpectCount(args, 0, 1);
     if (args.empty()) {
-        return [](const StopSignals&) {
-            Check(PTZ_MoveUserHP(), "moving to the home position");
+        return [](VelomuxHead* head, const StopSignals&) {
+            Check(head, velomux_move_user_hp(head), "moving to the home position");
             return Outcome{Named("home"), "moving to the home position\n"};
         };
     }
@@ -116,8 +117,8 @@ Action ParseHome(const Args& args) {
         BadWord(args[0], "set or clear");
     }
     const int32_t set = args[0] == "set" ? 1 : 0;
-    return [set](const StopSignals&) {
-        Check(PTZ_SetUserHP(set),
+    return [set](VelomuxHead* head, const StopSignals&) {
+        Check(head, velomux_set_user_hp(head, set),
               set == 1 ? "setting the home position" : "clearing the home position");
         Outcome out{Named("home"), set == 1 ? "home position set\n" : "home position cleared\n"};
         out.json.Set("set", set == 1);
@@ -131,14 +132,15 @@ Action ParsePosition(const Args& args) {
         ExpectCount(args, 0, 1);
         const bool both = args.empty();
         const int32_t only = both ? 0 : ParseAxis(args[0]);
-        return [both, only](const StopSignals&) {
+        return [both, only](VelomuxHead* head, const StopSignals&) {
             Outcome out{Named("position"), {}};
             for (const int32_t axis : {PTZ_AXIS_PAN, PTZ_AXIS_TILT}) {
                 if (!both && axis != only) {
                     continue;
                 }
                 int32_t position = 0;
-                Check(PTZ_GetMotorPos(axis, &position), "reading the axis position");
+                Check(head, velomux_get_motor_pos(head, axis, &position),
+                      "reading the axis position");
                 const char* name = axis == PTZ_AXIS_PAN ? "pan" : "tilt";
                 out.json.Set(name, position);
                 out.text += std::string(name) + (axis == PTZ_AXIS_PAN ? "   " : "  ") +
@@ -153,8 +155,9 @@ Action ParsePosition(const Args& args) {
     const int32_t position = ParsePosition(args[2], "POSITION");
     const auto extra =
         args.size() == 4 ? static_cast<int32_t>(ParseNumber(args[3], 0, 255, "EXTRA")) : 0;
-    return [axis, name, position, extra](const StopSignals&) {
-        Check(PTZ_SetMotorPos(axis, extra, position), "setting the axis position");
+    return [axis, name, position, extra](VelomuxHead* head, const StopSignals&) {
+        Check(head, velomux_set_motor_pos(head, axis, extra, position),
+              "setting the axis position");
         Outcome out{Named("position"), {}};
         out.json.Set("axis", name).Set("position", position).Set("extra", extra);
         out.text = name + " position set to " + std::to_string(position) + "\n";
@@ -165,10 +168,10 @@ Action ParsePosition(const Args& args) {
 Action ParsePtPosition(const Args& args) {
     ExpectCount(args, 0, 4);
     if (args.empty()) {
-        return [](const StopSignals&) {
+        return [](VelomuxHead* head, const StopSignals&) {
             int32_t first = 0;
             int32_t second = 0;
-            Check(PTZ_GetPTPos(&first, &second), "reading the pan-tilt position");
+            Check(head, velomux_get_pt_pos(head, &first, &second), "reading the pan-tilt position");
             Outcome out{Named("pt-position"), {}};
             out.json.Set("first", first).Set("second", second);
             out.text =
@@ -184,8 +187,9 @@ Action ParsePtPosition(const Args& args) {
     const int32_t second = ParsePosition(args[2], "SECOND");
     const auto extra =
         args.size() == 4 ? static_cast<int32_t>(ParseNumber(args[3], 0, 255, "EXTRA")) : 0;
-    return [first, second, extra](const StopSignals&) {
-        Check(PTZ_SetPTPos(extra, first, second), "setting the pan-tilt position");
+    return [first, second, extra](VelomuxHead* head, const StopSignals&) {
+        Check(head, velomux_set_pt_pos(head, extra, first, second),
+              "setting the pan-tilt position");
         Outcome out{Named("pt-position"), {}};
         out.json.Set("first", first).Set("second", second).Set("extra", extra);
         out.text = "pan-tilt position set to " + std::to_string(first) + " " +

@@ -36,8 +36,8 @@ Action ParsePreset(const Args& args) {
     ExpectCount(args, 1, 3);
     const auto preset = static_cast<int32_t>(ParseNumber(args[0], 1, kPresetCount, "N"));
     if (args.size() == 1) {
-        return [preset](const StopSignals&) {
-            Check(PTZ_MovePresetPos(preset), "moving to the preset");
+        return [preset](VelomuxHead* head, const StopSignals&) {
+            Check(head, velomux_move_preset_pos(head, preset), "moving to the preset");
             Outcome out{Named("preset"), "moving to preset " + std::to_string(preset) + "\n"};
             out.json.Set("preset", preset);
             return out;
@@ -49,13 +49,15 @@ Action ParsePreset(const Args& args) {
     const bool set = args[1] == "set";
     ExpectCount(args, 2, set ? 3 : 2);
     const std::string label = args.size() == 3 ? ParseLabel(args[2], kPresetLabelWidth) : "";
-    return [preset, set, label](const StopSignals&) {
+    return [preset, set, label](VelomuxHead* head, const StopSignals&) {
         const LabelRecord record = MakeRecord(label);
-        Check(PTZ_SetPresetPos(preset, set ? 1 : 0),
+        Check(head, velomux_set_preset_pos(head, preset, set ? 1 : 0),
               set ? "storing the preset" : "clearing the preset");
-        Check(PTZ_EepWrite(PresetLabelRecord(preset).address, kPresetLabelWidth, record.data()),
+        Check(head,
+              velomux_eep_write(head, PresetLabelRecord(preset).address, kPresetLabelWidth,
+                                record.data()),
               "writing the preset label");
-        Check(PTZ_EepBurn(), "committing the preset label");
+        Check(head, velomux_eep_burn(head), "committing the preset label");
         Outcome out{Named("preset"), {}};
         out.json.Set("preset", preset).Set("set", set).Set("label", label);
         out.text = "preset " + std::to_string(preset) +
@@ -68,9 +70,11 @@ Action ParsePreset(const Args& args) {
 
 Action ParseLabels(const Args& args) {
     ExpectCount(args, 0, 0);
-    return [](const StopSignals&) {
+    return [](VelomuxHead* head, const StopSignals&) {
         std::array<uint8_t, kPresetLabelTable.length> table{};
-        Check(PTZ_EepRead(kPresetLabelTable.address, kPresetLabelTable.length, table.data()),
+        Check(head,
+              velomux_eep_read(head, kPresetLabelTable.address, kPresetLabelTable.length,
+                               table.data()),
               "reading the preset labels");
         Outcome out{Named("labels"), {}};
         Json::Array labels;

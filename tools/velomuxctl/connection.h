@@ -1,19 +1,18 @@
-// The library's one connection for the life of the tool. A device path reaches the library as
-// COM1 of a private port folder (a temporary folder holding the link com1, which $VELOMUX_PORTS
-// names), removed again when the connection closes.
+// One head's connection for the life of the tool, on a head handle of its own.
 #pragma once
 
 #include <string>
 
 #include "invocation.h"
+#include "velomux.h"
 
 namespace velomuxctl {
 
 class Connection {
   public:
-    // Throws LinkFailure when the line cannot be opened, std::runtime_error when the port folder
-    // cannot be made.
-    explicit Connection(const Target& target);
+    // Opens `target` on `head`; a serial target opens COM `comNumber` (the private port folder's
+    // number for a device). Throws LinkFailure when the line cannot be opened.
+    Connection(VelomuxHead* head, const Target& target, int comNumber);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -22,9 +21,7 @@ class Connection {
     static std::string Describe(const Target& target);
 
   private:
-    void RemovePortFolder();
-    std::string folder_;
-    std::string link_;
+    VelomuxHead* head_;
 };
 
 }  // namespace velomuxctl

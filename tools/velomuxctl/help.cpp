@@ -8,7 +8,7 @@ namespace velomuxctl {
 namespace {
 
 constexpr const char* kOptions =
-    "[--com N | --device PATH | --lan ADDRESS[:PORT]] [--json] [--trace]";
+    "[--com N | --device PATH | --lan ADDRESS[:PORT]]... [--json] [--trace]";
 
 // Wraps `text` at 78 columns with the given indent.
 void PrintWrapped(std::FILE* out, const std::string& text, size_t indent) {
@@ -40,23 +40,27 @@ void PrintProgramHelp(std::FILE* out) {
                  "usage: velomuxctl %s COMMAND [ARGUMENT...]\n"
                  "       velomuxctl COMMAND --help\n"
                  "\n"
-                 "Controls the pan-tilt head from the command line through the link library.\n"
+                 "Controls pan-tilt heads from the command line through the link library.\n"
                  "\n"
-                 "Connection (COM 1 when none is given):\n"
+                 "Heads (COM 1 when none is given; each option may be given more than once, and\n"
+                 "the command then runs on every head at once, each line of output starting with\n"
+                 "the head's name):\n"
                  "  --com N                 COM port N (1 to 256) of the port folder\n"
                  "  --device PATH           the serial device at PATH, e.g. /dev/ttyUSB0\n"
                  "  --lan ADDRESS[:PORT]    the head at a dotted IPv4 address, TCP port 2000\n"
                  "                          unless given\n"
                  "Output:\n"
-                 "  --json                  one JSON object on standard output\n"
+                 "  --json                  one JSON object on standard output (an array of\n"
+                 "                          one object per head for several heads)\n"
                  "  --trace                 the library's frame trace on standard error\n"
                  "                          (as VELOMUX_TRACE=stderr)\n"
                  "  --version               the version, and nothing else\n"
                  "\n"
                  "Numbers are decimal, or hexadecimal with 0x.\n"
-                 "Exit status: 0 success, 1 the head or the line failed, 2 usage error (nothing\n"
-                 "is sent). A motion the tool started is stopped before it ends, also on Ctrl+C,\n"
-                 "SIGTERM or SIGHUP; then the tool ends by that signal.\n"
+                 "Exit status: 0 success (on every head), 1 a head or its line failed, 2 usage\n"
+                 "error (nothing is sent). A motion the tool started is stopped before it ends,\n"
+                 "on every head, also on Ctrl+C, SIGTERM or SIGHUP; then the tool ends by that\n"
+                 "signal.\n"
                  "\n"
                  "Commands:\n",
                  kOptions);

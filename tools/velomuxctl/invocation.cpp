@@ -8,12 +8,14 @@
 namespace velomuxctl {
 namespace {
 
-void SetTarget(Invocation& invocation, bool& chosen, Target target) {
-    if (chosen) {
-        throw UsageError("give only one of --com, --device and --lan");
+void AddTarget(Invocation& invocation, Target target) {
+    const std::string name = HeadName(target);
+    for (const Target& given : invocation.targets) {
+        if (HeadName(given) == name) {
+            throw UsageError("the head " + name + " is given twice");
+        }
     }
-    chosen = true;
-    invocation.target = std::move(target);
+    invocation.targets.push_back(std::move(target));
 }
 
 Target LanTarget(const std::string& text) {
@@ -34,9 +36,21 @@ Target LanTarget(const std::string& text) {
 
 }  // namespace
 
+std::string HeadName(const Target& target) {
+    switch (target.kind) {
+        case Target::Kind::Com:
+            return "com" + std::to_string(target.com);
+        case Target::Kind::Device:
+            return Shown(target.device);
+        case Target::Kind::Lan:
+            break;
+    }
+    return target.port == 2000 ? target.address
+                               : target.address + ":" + std::to_string(target.port);
+}
+
 Invocation ParseInvocation(int argc, char** argv) {
     Invocation invocation;
-    bool chosen = false;
     int i = 1;
     for (; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -57,7 +71,7 @@ Invocation ParseInvocation(int argc, char** argv) {
         } else if (arg == "--com") {
             Target target;
             target.com = static_cast<int>(ParseNumber(value(), 1, 256, "--com"));
-            SetTarget(invocation, chosen, target);
+            AddTarget(invocation, target);
         } else if (arg == "--device") {
             Target target;
             target.kind = Target::Kind::Device;
@@ -65,9 +79,9 @@ Invocation ParseInvocation(int argc, char** argv) {
             if (target.device.empty()) {
                 throw UsageError("--device needs a path");
             }
-            SetTarget(invocation, chosen, target);
+            AddTarget(invocation, target);
         } else if (arg == "--lan") {
-            SetTarget(invocation, chosen, LanTarget(value()));
+            AddTarget(invocation, LanTarget(value()));
         } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
             throw UsageError("unknown option " + Shown(arg));
         } else {
@@ -95,6 +109,13 @@ Invocation ParseInvocation(int argc, char** argv) {
         } else {
             invocation.args.push_back(arg);
         }
+    }
+    if (invocation.targets.empty()) {
+        invocation.targets.emplace_back();
+    }
+    if (invocation.targets.size() > 1 && invocation.command == "autopilot" &&
+        !invocation.args.empty() && invocation.args[0] == "save") {
+        throw UsageError("autopilot save writes one file: give it one head");
     }
     return invocation;
 }

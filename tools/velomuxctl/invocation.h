@@ -1,6 +1,7 @@
-// The command line: how to reach the head, the output form, and the command with its words.
+// The command line: how to reach the heads, the output form, and the command with its words.
 //
-//   velomuxctl [--com N | --device PATH | --lan ADDRESS[:PORT]] [--json] [--trace] COMMAND [ARG...]
+//   velomuxctl [--com N | --device PATH | --lan ADDRESS[:PORT]]... [--json] [--trace]
+//              COMMAND [ARG...]
 #pragma once
 
 #include <string>
@@ -17,8 +18,13 @@ struct Target {
     int port = 2000;      // Kind::Lan
 };
 
+// The head's name at the start of its result lines: "com3", "/dev/ttyUSB0", "192.168.0.10"
+// (with ":PORT" when the port is not the head's own 2000).
+std::string HeadName(const Target& target);
+
 struct Invocation {
-    Target target;
+    // In the order given; COM 1 alone when none is given. Never the same head twice.
+    std::vector<Target> targets;
     bool json = false;
     bool trace = false;
     bool help = false;  // --help: for the program, or for `command` when one is given

@@ -38,6 +38,13 @@ Json& Json::Set(std::string key, Json value) {
     return *this;
 }
 
+Json& Json::SetFirst(std::string key, Json value) {
+    if (auto* object = std::get_if<Object>(&value_)) {
+        object->emplace(object->begin(), std::move(key), std::move(value));
+    }
+    return *this;
+}
+
 std::string Json::Serialize() const {
     std::string out;
     Append(out);

@@ -27,6 +27,8 @@ class Json {
 
     // Adds a member to an object (keeps the order of insertion).
     Json& Set(std::string key, Json value);
+    // Adds a member to an object before all the others.
+    Json& SetFirst(std::string key, Json value);
 
     // One line, no spaces. Text bytes that are not UTF-8 come out as \u00XX (read as Latin-1).
     std::string Serialize() const;

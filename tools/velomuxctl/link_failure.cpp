@@ -48,11 +48,11 @@ LinkFailure::LinkFailure(const std::string& step, int32_t result, int32_t errorC
       errorClass_(errorClass),
       errorCode_(errorCode) {}
 
-void Check(int32_t result, const char* step) {
+void Check(VelomuxHead* head, int32_t result, const char* step) {
     if (result != PTZ_OK) {
         int32_t errorClass = 0;
         int32_t errorCode = 0;
-        PTZ_GetLastError(&errorClass, &errorCode);
+        velomux_last_error(head, &errorClass, &errorCode);
         throw LinkFailure(step, result, errorClass, errorCode);
     }
 }

@@ -5,10 +5,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "velomux.h"
+
 namespace velomuxctl {
 
-// Thrown by Check when a call returns anything but 0. Carries the library's result and the error
-// state read right after the call.
+// Thrown by Check when a call returns anything but 0. Carries the library's result and the head's
+// error state read right after the call.
 class LinkFailure : public std::runtime_error {
   public:
     LinkFailure(const std::string& step, int32_t result, int32_t errorClass, int32_t errorCode);
@@ -22,8 +24,9 @@ class LinkFailure : public std::runtime_error {
     int32_t errorCode_;
 };
 
-// Returns when `result` is 0; otherwise throws LinkFailure for `step` ("reading the versions").
-void Check(int32_t result, const char* step);
+// Returns when `result` of a call on `head` is 0; otherwise throws LinkFailure for `step`
+// ("reading the versions").
+void Check(VelomuxHead* head, int32_t result, const char* step);
 
 // "the head did not answer within 5 s (1004), error class 1" and the like.
 std::string DescribeError(int32_t errorClass, int32_t errorCode);

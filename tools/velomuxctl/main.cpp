@@ -1,4 +1,4 @@
-// velomuxctl: the head from the command line, through the link library's public interface.
+// velomuxctl: the heads from the command line, through the link library's public interface.
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -9,11 +9,12 @@
 #include <string_view>
 
 #include "command.h"
-#include "connection.h"
+#include "head_runs.h"
 #include "help.h"
 #include "invocation.h"
 #include "link_failure.h"
 #include "numbers.h"
+#include "private_ports.h"
 #include "stop_signals.h"
 
 using namespace velomuxctl;
@@ -35,19 +36,24 @@ void Put(std::FILE* stream, std::string_view text) {
     }
 }
 
+// {"error": {"message": ..., "result": ..., "class": ..., "code": ...}}
+Json ErrorReport(const std::string& sentence, const LinkFailure* failure) {
+    Json error;
+    error.Set("message", sentence);
+    if (failure != nullptr) {
+        error.Set("result", failure->result())
+            .Set("class", failure->errorClass())
+            .Set("code", failure->errorCode());
+    }
+    Json report;
+    report.Set("error", std::move(error));
+    return report;
+}
+
 void ReportFailure(bool json, const std::string& sentence, const LinkFailure* failure) {
     Put(stderr, "velomuxctl: " + sentence + "\n");
     if (json) {
-        Json error;
-        error.Set("message", sentence);
-        if (failure != nullptr) {
-            error.Set("result", failure->result())
-                .Set("class", failure->errorClass())
-                .Set("code", failure->errorCode());
-        }
-        Json report;
-        report.Set("error", std::move(error));
-        Put(stdout, report.Serialize() + "\n");
+        Put(stdout, ErrorReport(sentence, failure).Serialize() + "\n");
     }
 }
 
@@ -81,26 +87,73 @@ int FinishOutput(int status) {
     return status;
 }
 
-int Run(const Invocation& invocation, const Action& action, const StopSignals& signals) {
-    try {
-        std::optional<Outcome> outcome;
-        {
-            Connection connection(invocation.target);
-            if (signals.Received() == 0) {
-                outcome = action(signals);
-            }
+// One head: its output as it is, its failure as the tool's own.
+int ReportOne(bool json, const HeadRun& run) {
+    if (run.linkFailure) {
+        ReportFailure(json, run.linkFailure->what(), &*run.linkFailure);
+        return run.linkFailure->result() == 2 ? kUsage : kFailure;
+    }
+    if (run.otherFailure) {
+        ReportFailure(json, *run.otherFailure, nullptr);
+        return kFailure;
+    }
+    if (run.outcome) {
+        Put(stdout, json ? run.outcome->json.Serialize() + "\n" : run.outcome->text);
+    }
+    return kSuccess;
+}
+
+// Several heads: every line of a head's output starts with its name, or with --json one array
+// of an object per head; each failure is named on standard error. The library's refusal of the
+// arguments on every head alone means that nothing was sent.
+int ReportEach(bool json, const std::vector<HeadRun>& runs) {
+    Json::Array objects;
+    bool anyFailed = false;
+    bool onlyRefused = true;
+    for (const HeadRun& run : runs) {
+        if (run.Failed()) {
+            anyFailed = true;
+            onlyRefused = onlyRefused && run.linkFailure && run.linkFailure->result() == 2;
+            const std::string sentence = run.FailureSentence();
+            Put(stderr, "velomuxctl: " + run.name + ": " + sentence + "\n");
+            objects.push_back(ErrorReport(sentence, run.linkFailure ? &*run.linkFailure : nullptr)
+                                  .SetFirst("head", run.name));
+            continue;
         }
-        if (outcome) {
-            Put(stdout, invocation.json ? outcome->json.Serialize() + "\n" : outcome->text);
+        onlyRefused = false;
+        if (!run.outcome) {
+            continue;  // a stop signal came before the command started
         }
+        Json object = run.outcome->json;
+        objects.push_back(std::move(object.SetFirst("head", run.name)));
+        std::string_view text = run.outcome->text;
+        while (!text.empty() && !json) {
+            const size_t end = text.find('\n');
+            const std::string_view line = text.substr(0, end);
+            Put(stdout, run.name + ": " + std::string(line) + "\n");
+            text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        }
+    }
+    if (json) {
+        Put(stdout, Json(std::move(objects)).Serialize() + "\n");
+    }
+    if (!anyFailed) {
         return kSuccess;
-    } catch (const LinkFailure& failure) {
-        ReportFailure(invocation.json, failure.what(), &failure);
-        return failure.result() == 2 ? kUsage : kFailure;
+    }
+    return onlyRefused ? kUsage : kFailure;
+}
+
+int Run(const Invocation& invocation, const Action& action, const StopSignals& signals) {
+    std::vector<HeadRun> runs;
+    try {
+        const PrivatePorts ports(invocation.targets);
+        runs = RunOnEveryHead(invocation.targets, ports, action, signals);
     } catch (const std::exception& e) {
         ReportFailure(invocation.json, e.what(), nullptr);
         return kFailure;
     }
+    return runs.size() == 1 ? ReportOne(invocation.json, runs.front())
+                            : ReportEach(invocation.json, runs);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 
@@ -19,14 +20,15 @@ constexpr int kStopSignals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGABRT,   SIGUSR1,
                                 SIGUSR2, SIGALRM,   SIGTERM, SIGSTKFLT, SIGXCPU,
                                 SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,     SIGPWR};
 
-volatile sig_atomic_t g_received = 0;
+// Read by every head's thread; a lock-free atomic is safe in a handler too.
+std::atomic<int> g_received{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 int g_pipe[2] = {-1, -1};
 
 void OnStopSignal(int signal) {
     const int saved = errno;
-    if (g_received == 0) {
-        g_received = signal;
-    }
+    int none = 0;
+    g_received.compare_exchange_strong(none, signal);
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = write(g_pipe[1], &byte, 1);  // full pipe: already woken
     errno = saved;

@@ -1,9 +1,12 @@
 // velomux: link to the pan-tilt head over RS-232C or TCP.
 //
-// One connection per process, no handles. Every function returns 0 on success, 1 on failure
-// (no connection, already open, exchange or response check failed) and 2 when an argument is
-// refused before anything is sent. Outputs are written only on success. PTZ_GetLastError
-// returns the last recorded failure; a later success does not clear it.
+// The thirty PTZ_ functions drive the library's one default head. Beside them, a VelomuxHead
+// handle is a head of its own (connection, lock and error state) for programs that drive several
+// heads; its velomux_ functions take the head first and otherwise behave as the PTZ_ function of
+// the same name. Every function returns 0 on success, 1 on failure (no connection, already open,
+// exchange or response check failed) and 2 when an argument is refused before anything is sent.
+// Outputs are written only on success. The last error returns the last recorded failure; a later
+// success does not clear it.
 #ifndef VELOMUX_H
 #define VELOMUX_H
 
@@ -123,6 +126,72 @@ VELOMUX_API int32_t VELOMUX_CALL PTZ_SetPanTiltSyncMode(int32_t mode);
 VELOMUX_API int32_t VELOMUX_CALL PTZ_EepRead(int32_t address, int32_t length, uint8_t* data);
 VELOMUX_API int32_t VELOMUX_CALL PTZ_EepWrite(int32_t address, int32_t length, const uint8_t* data);
 VELOMUX_API int32_t VELOMUX_CALL PTZ_EepBurn(void);
+
+// Head handles.
+//
+// Each head has its own connection, lock and error state, and nothing is shared between heads:
+// different heads are driven from different threads at once without waiting for each other. One
+// head used from several threads serialises its calls, open and close included, and serves them
+// in the order they came; a close goes before the calls still waiting, so it waits at most for
+// the call in flight (those behind it then find the head closed). A null head is refused with 2
+// and nothing is sent. Free a head only when no other thread is using it.
+typedef struct VelomuxHead VelomuxHead;
+
+// A new head, not connected, with no error recorded; null when memory is short.
+VELOMUX_API VelomuxHead* VELOMUX_CALL velomux_head_new(void);
+// Closes the head's connection if it is open, then frees it. A null head is ignored.
+VELOMUX_API void VELOMUX_CALL velomux_head_free(VelomuxHead* head);
+
+VELOMUX_API int32_t VELOMUX_CALL velomux_open_serial(VelomuxHead* head, int32_t port);
+VELOMUX_API int32_t VELOMUX_CALL velomux_open_lan(VelomuxHead* head, const char* address,
+                                                  int32_t tcp_port);
+VELOMUX_API int32_t VELOMUX_CALL velomux_close(VelomuxHead* head);
+VELOMUX_API int32_t VELOMUX_CALL velomux_last_error(VelomuxHead* head, int32_t* error_class,
+                                                    int32_t* error_code);
+
+VELOMUX_API int32_t VELOMUX_CALL velomux_get_system_info(VelomuxHead* head, PtzSystemInfo* info);
+VELOMUX_API int32_t VELOMUX_CALL velomux_get_system_setting_info(VelomuxHead* head,
+                                                                 PtzSystemSettingInfo* info);
+VELOMUX_API int32_t VELOMUX_CALL velomux_set_ir_control(VelomuxHead* head, int32_t on);
+VELOMUX_API int32_t VELOMUX_CALL velomux_exec_initialize(VelomuxHead* head);
+
+VELOMUX_API int32_t VELOMUX_CALL velomux_exec_motor_hp(VelomuxHead* head, int32_t axis);
+VELOMUX_API int32_t VELOMUX_CALL velomux_set_motor_pos(VelomuxHead* head, int32_t axis,
+                                                       int32_t extra, int32_t position);
+VELOMUX_API int32_t VELOMUX_CALL velomux_get_motor_pos(VelomuxHead* head, int32_t axis,
+                                                       int32_t* position);
+VELOMUX_API int32_t VELOMUX_CALL velomux_act_motor(VelomuxHead* head, int32_t axis,
+                                                   int32_t direction);
+VELOMUX_API int32_t VELOMUX_CALL velomux_stop_motor(VelomuxHead* head, int32_t axis);
+VELOMUX_API int32_t VELOMUX_CALL velomux_get_motor_speed(VelomuxHead* head, int32_t axis,
+                                                         int32_t* speedLevel);
+VELOMUX_API int32_t VELOMUX_CALL velomux_set_motor_speed(VelomuxHead* head, int32_t axis,
+                                                         int32_t speedLevel);
+
+VELOMUX_API int32_t VELOMUX_CALL velomux_set_user_hp(VelomuxHead* head, int32_t set);
+VELOMUX_API int32_t VELOMUX_CALL velomux_move_user_hp(VelomuxHead* head);
+VELOMUX_API int32_t VELOMUX_CALL velomux_set_preset_pos(VelomuxHead* head, int32_t preset,
+                                                        int32_t set);
+VELOMUX_API int32_t VELOMUX_CALL velomux_move_preset_pos(VelomuxHead* head, int32_t preset);
+
+VELOMUX_API int32_t VELOMUX_CALL velomux_get_auto_return(VelomuxHead* head, int32_t* value);
+VELOMUX_API int32_t VELOMUX_CALL velomux_set_auto_return(VelomuxHead* head, int32_t value);
+VELOMUX_API int32_t VELOMUX_CALL velomux_exec_auto_pan(VelomuxHead* head, int32_t mode,
+                                                       int32_t unused1, int32_t unused2);
+
+VELOMUX_API int32_t VELOMUX_CALL velomux_get_ptz_status(VelomuxHead* head, PtzStatusFlags* flags);
+VELOMUX_API int32_t VELOMUX_CALL velomux_set_pt_pos(VelomuxHead* head, int32_t extra, int32_t first,
+                                                    int32_t second);
+VELOMUX_API int32_t VELOMUX_CALL velomux_get_pt_pos(VelomuxHead* head, int32_t* first,
+                                                    int32_t* second);
+VELOMUX_API int32_t VELOMUX_CALL velomux_get_pan_tilt_sync_mode(VelomuxHead* head, int32_t* mode);
+VELOMUX_API int32_t VELOMUX_CALL velomux_set_pan_tilt_sync_mode(VelomuxHead* head, int32_t mode);
+
+VELOMUX_API int32_t VELOMUX_CALL velomux_eep_read(VelomuxHead* head, int32_t address,
+                                                  int32_t length, uint8_t* data);
+VELOMUX_API int32_t VELOMUX_CALL velomux_eep_write(VelomuxHead* head, int32_t address,
+                                                   int32_t length, const uint8_t* data);
+VELOMUX_API int32_t VELOMUX_CALL velomux_eep_burn(VelomuxHead* head);
 
 #ifdef __cplusplus
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 #include <span>
 
 #include "checksum.h"
@@ -51,19 +50,19 @@ CommandCall& CommandCall::Require(bool argumentsOk) {
     return *this;
 }
 
-int32_t CommandCall::Run() const {
-    return Run(nullptr);
+int32_t CommandCall::Run(LinkState& link) const {
+    return Run(link, nullptr);
 }
 
-int32_t CommandCall::Run(const std::function<void(const uint8_t* data)>& decode) const {
-    LinkState& link = Link();
+int32_t CommandCall::Run(LinkState& link,
+                         const std::function<void(const uint8_t* data)>& decode) const {
     if (link.mode.load() == Mode::Closed) {
         return PTZ_FAILED;
     }
     if (!argumentsOk_) {
         return PTZ_BAD_ARGUMENT;
     }
-    std::lock_guard guard(link.lock);
+    const FairGuard guard(link.lock);
     if (link.mode.load() == Mode::Closed) {
         return PTZ_FAILED;  // closed by another thread while this one waited for the lock
     }
@@ -81,8 +80,9 @@ int32_t CommandCall::Run(const std::function<void(const uint8_t* data)>& decode)
     FrameBuffer response{};
     const std::span<uint8_t> answer(response.data(), 1 + kFrameOverhead + data_);
     if (!ExchangeFrame(*link.line, link.mode.load(),
-                       std::span(request.data(), kFrameOverhead + payloadLength_), answer) ||
-        !CheckResponse(answer, code_)) {
+                       std::span(request.data(), kFrameOverhead + payloadLength_), answer,
+                       link.errors) ||
+        !CheckResponse(answer, code_, link.errors)) {
         return PTZ_FAILED;
     }
     if (decode) {

@@ -1,11 +1,14 @@
-// One command as every export runs it: open test, argument test, then build, exchange, check and
-// decode inside the link's lock. Outputs are touched only by the decoder, after every check passed.
+// One command as every export and every head handle runs it: open test, argument test, then
+// build, exchange, check and decode inside the head's lock. Outputs are touched only by the
+// decoder, after every check passed.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+
+#include "link_state.h"
 
 namespace velomux {
 
@@ -21,8 +24,8 @@ class CommandCall {
     // The export's own argument check; a failed one returns 2 once a connection is open.
     CommandCall& Require(bool argumentsOk);
 
-    int32_t Run() const;
-    int32_t Run(const std::function<void(const uint8_t* data)>& decode) const;
+    int32_t Run(LinkState& link) const;
+    int32_t Run(LinkState& link, const std::function<void(const uint8_t* data)>& decode) const;
 
   private:
     static constexpr size_t kMaxPayload = 249;

@@ -1,12 +1,10 @@
-// The head's command set: each export is one command code, its payload, and the data it returns.
+// The head's command set: each call is one command code, its payload, and the data it returns.
 #include <cstring>
 
 #include "command_call.h"
-#include "velomux.h"
+#include "head_calls.h"
 
-using velomux::CommandCall;
-using velomux::ReadBe32;
-
+namespace velomux::calls {
 namespace {
 
 bool IsSwitch(int32_t value) {
@@ -20,10 +18,8 @@ void CopyVersion(char (&field)[16], const uint8_t* text) {
 
 }  // namespace
 
-extern "C" {
-
-int32_t VELOMUX_CALL PTZ_GetSystemInfo(PtzSystemInfo* info) {
-    return CommandCall(0x00, 184).Require(info != nullptr).Run([&](const uint8_t* data) {
+int32_t GetSystemInfo(LinkState& link, PtzSystemInfo* info) {
+    return CommandCall(0x00, 184).Require(info != nullptr).Run(link, [&](const uint8_t* data) {
         std::memset(info, 0, sizeof *info);
         CopyVersion(info->mainVersion, data + 24);
         CopyVersion(info->panVersion, data + 72);
@@ -31,8 +27,8 @@ int32_t VELOMUX_CALL PTZ_GetSystemInfo(PtzSystemInfo* info) {
     });
 }
 
-int32_t VELOMUX_CALL PTZ_GetSystemSettingInfo(PtzSystemSettingInfo* info) {
-    return CommandCall(0x10, 4).Require(info != nullptr).Run([&](const uint8_t* data) {
+int32_t GetSystemSettingInfo(LinkState& link, PtzSystemSettingInfo* info) {
+    return CommandCall(0x10, 4).Require(info != nullptr).Run(link, [&](const uint8_t* data) {
         info->settingByte0 = data[0];
         info->irControl = data[1];
         info->settingByte2 = data[2];
@@ -40,112 +36,112 @@ int32_t VELOMUX_CALL PTZ_GetSystemSettingInfo(PtzSystemSettingInfo* info) {
     });
 }
 
-int32_t VELOMUX_CALL PTZ_SetIrControl(int32_t on) {
-    return CommandCall(0x12).Require(IsSwitch(on)).Byte(on).Run();
+int32_t SetIrControl(LinkState& link, int32_t on) {
+    return CommandCall(0x12).Require(IsSwitch(on)).Byte(on).Run(link);
 }
 
-int32_t VELOMUX_CALL PTZ_ExecInitialize(void) {
-    return CommandCall(0x19).Run();
+int32_t ExecInitialize(LinkState& link) {
+    return CommandCall(0x19).Run(link);
 }
 
-int32_t VELOMUX_CALL PTZ_ExecMotorHP(int32_t axis) {
-    return CommandCall(0x80).Byte(axis).Run();
+int32_t ExecMotorHP(LinkState& link, int32_t axis) {
+    return CommandCall(0x80).Byte(axis).Run(link);
 }
 
-int32_t VELOMUX_CALL PTZ_SetMotorPos(int32_t axis, int32_t extra, int32_t position) {
-    return CommandCall(0x81).Byte(axis).Byte(extra).Be32(position).Run();
+int32_t SetMotorPos(LinkState& link, int32_t axis, int32_t extra, int32_t position) {
+    return CommandCall(0x81).Byte(axis).Byte(extra).Be32(position).Run(link);
 }
 
-int32_t VELOMUX_CALL PTZ_GetMotorPos(int32_t axis, int32_t* position) {
+int32_t GetMotorPos(LinkState& link, int32_t axis, int32_t* position) {
     return CommandCall(0x82, 4)
         .Require(position != nullptr)
         .Byte(axis)
-        .Run([&](const uint8_t* data) { *position = ReadBe32(data); });
+        .Run(link, [&](const uint8_t* data) { *position = ReadBe32(data); });
 }
 
-int32_t VELOMUX_CALL PTZ_ActMotor(int32_t axis, int32_t direction) {
-    return CommandCall(0x83).Byte(axis).Byte(direction).Run();
+int32_t ActMotor(LinkState& link, int32_t axis, int32_t direction) {
+    return CommandCall(0x83).Byte(axis).Byte(direction).Run(link);
 }
 
-int32_t VELOMUX_CALL PTZ_StopMotor(int32_t axis) {
-    return CommandCall(0x84).Byte(axis).Run();
+int32_t StopMotor(LinkState& link, int32_t axis) {
+    return CommandCall(0x84).Byte(axis).Run(link);
 }
 
-int32_t VELOMUX_CALL PTZ_GetMotorSpeed(int32_t axis, int32_t* speedLevel) {
+int32_t GetMotorSpeed(LinkState& link, int32_t axis, int32_t* speedLevel) {
     return CommandCall(0x85, 1)
         .Require((axis == PTZ_AXIS_TILT || axis == PTZ_AXIS_PAN) && speedLevel != nullptr)
         .Byte(axis)
-        .Run([&](const uint8_t* data) { *speedLevel = data[0]; });
+        .Run(link, [&](const uint8_t* data) { *speedLevel = data[0]; });
 }
 
-int32_t VELOMUX_CALL PTZ_SetMotorSpeed(int32_t axis, int32_t speedLevel) {
-    return CommandCall(0x86).Byte(axis).Byte(speedLevel).Run();
+int32_t SetMotorSpeed(LinkState& link, int32_t axis, int32_t speedLevel) {
+    return CommandCall(0x86).Byte(axis).Byte(speedLevel).Run(link);
 }
 
-int32_t VELOMUX_CALL PTZ_SetUserHP(int32_t set) {
-    return CommandCall(0x8E).Require(IsSwitch(set)).Byte(set).Run();
+int32_t SetUserHP(LinkState& link, int32_t set) {
+    return CommandCall(0x8E).Require(IsSwitch(set)).Byte(set).Run(link);
 }
 
-int32_t VELOMUX_CALL PTZ_MoveUserHP(void) {
-    return CommandCall(0x8F).Run();
+int32_t MoveUserHP(LinkState& link) {
+    return CommandCall(0x8F).Run(link);
 }
 
-int32_t VELOMUX_CALL PTZ_SetPresetPos(int32_t preset, int32_t set) {
+int32_t SetPresetPos(LinkState& link, int32_t preset, int32_t set) {
     return CommandCall(0x91)
         .Require(preset >= 1 && preset <= 16 && IsSwitch(set))
         .Byte(preset)
         .Byte(set)
-        .Run();
+        .Run(link);
 }
 
-int32_t VELOMUX_CALL PTZ_MovePresetPos(int32_t preset) {
-    return CommandCall(0x92).Require(preset >= 1 && preset <= 16).Byte(preset).Run();
+int32_t MovePresetPos(LinkState& link, int32_t preset) {
+    return CommandCall(0x92).Require(preset >= 1 && preset <= 16).Byte(preset).Run(link);
 }
 
-int32_t VELOMUX_CALL PTZ_GetAutoReturn(int32_t* value) {
-    return CommandCall(0x95, 1).Require(value != nullptr).Run([&](const uint8_t* data) {
+int32_t GetAutoReturn(LinkState& link, int32_t* value) {
+    return CommandCall(0x95, 1).Require(value != nullptr).Run(link, [&](const uint8_t* data) {
         *value = data[0];
     });
 }
 
-int32_t VELOMUX_CALL PTZ_SetAutoReturn(int32_t value) {
-    return CommandCall(0x96).Byte(value).Run();
+int32_t SetAutoReturn(LinkState& link, int32_t value) {
+    return CommandCall(0x96).Byte(value).Run(link);
 }
 
-int32_t VELOMUX_CALL PTZ_ExecAutoPan(int32_t mode, int32_t /*unused1*/, int32_t /*unused2*/) {
+int32_t ExecAutoPan(LinkState& link, int32_t mode, int32_t /*unused1*/, int32_t /*unused2*/) {
     // The head's frame has room for two more values, but it takes them as zeros.
-    return CommandCall(0x97).Require(mode == 0 || mode == 2).Byte(mode).Zeros(8).Run();
+    return CommandCall(0x97).Require(mode == 0 || mode == 2).Byte(mode).Zeros(8).Run(link);
 }
 
-int32_t VELOMUX_CALL PTZ_GetPTZStatus(PtzStatusFlags* flags) {
-    return CommandCall(0x8B, 4).Require(flags != nullptr).Run([&](const uint8_t* data) {
+int32_t GetPTZStatus(LinkState& link, PtzStatusFlags* flags) {
+    return CommandCall(0x8B, 4).Require(flags != nullptr).Run(link, [&](const uint8_t* data) {
         for (int i = 0; i < 4; ++i) {
             flags->flag[i] = data[i] == 0 ? 1 : 0;
         }
     });
 }
 
-int32_t VELOMUX_CALL PTZ_SetPTPos(int32_t extra, int32_t first, int32_t second) {
-    return CommandCall(0x8C).Byte(extra).Be32(first).Be32(second).Run();
+int32_t SetPTPos(LinkState& link, int32_t extra, int32_t first, int32_t second) {
+    return CommandCall(0x8C).Byte(extra).Be32(first).Be32(second).Run(link);
 }
 
-int32_t VELOMUX_CALL PTZ_GetPTPos(int32_t* first, int32_t* second) {
+int32_t GetPTPos(LinkState& link, int32_t* first, int32_t* second) {
     return CommandCall(0x98, 8)
         .Require(first != nullptr && second != nullptr)
-        .Run([&](const uint8_t* data) {
+        .Run(link, [&](const uint8_t* data) {
             *first = ReadBe32(data);
             *second = ReadBe32(data + 4);
         });
 }
 
-int32_t VELOMUX_CALL PTZ_GetPanTiltSyncMode(int32_t* mode) {
-    return CommandCall(0x99, 1).Require(mode != nullptr).Run([&](const uint8_t* data) {
+int32_t GetPanTiltSyncMode(LinkState& link, int32_t* mode) {
+    return CommandCall(0x99, 1).Require(mode != nullptr).Run(link, [&](const uint8_t* data) {
         *mode = data[0];
     });
 }
 
-int32_t VELOMUX_CALL PTZ_SetPanTiltSyncMode(int32_t mode) {
-    return CommandCall(0x9A).Require(IsSwitch(mode)).Byte(mode).Run();
+int32_t SetPanTiltSyncMode(LinkState& link, int32_t mode) {
+    return CommandCall(0x9A).Require(IsSwitch(mode)).Byte(mode).Run(link);
 }
 
-}  // extern "C"
+}  // namespace velomux::calls

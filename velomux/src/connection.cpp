@@ -1,29 +1,22 @@
-// Opening and closing the one connection, and reading the error state.
-#include <mutex>
+// Opening and closing a head's connection, and reading its error state.
 #include <utility>
 
-#include "link_state.h"
+#include "head_calls.h"
 #include "open_line.h"
 #include "trace.h"
-#include "velomux.h"
 
-using velomux::Link;
-using velomux::LinkState;
-using velomux::Mode;
+namespace velomux::calls {
 
-extern "C" {
-
-// Open and close test and change the mode under the lock, as one step: of two threads opening at
-// once exactly one connects and the other finds the line open, and of two closing at once exactly
-// one releases it. Commands test the mode before they take the lock, so an open that is still
-// connecting does not hold them up: they find the line closed.
-int32_t VELOMUX_CALL PTZ_DevOpen(int32_t portNumber) {
-    LinkState& link = Link();
-    std::lock_guard guard(link.lock);
+// Open and close test and change the mode under the head's lock, as one step: of two threads
+// opening at once exactly one connects and the other finds the line open, and of two closing at
+// once exactly one releases it. Commands test the mode before they take the lock, so an open that
+// is still connecting does not hold them up: they find the line closed.
+int32_t OpenSerial(LinkState& link, int32_t portNumber) {
+    const FairGuard guard(link.lock);
     if (link.mode.load() != Mode::Closed) {
         return PTZ_FAILED;
     }
-    auto line = velomux::OpenSerialLine(portNumber);
+    auto line = OpenSerialLine(portNumber, link.errors);
     if (!line) {
         return PTZ_FAILED;
     }
@@ -32,13 +25,12 @@ int32_t VELOMUX_CALL PTZ_DevOpen(int32_t portNumber) {
     return PTZ_OK;
 }
 
-int32_t VELOMUX_CALL PTZ_LanOpen(const char* address, int32_t tcpPort) {
-    LinkState& link = Link();
-    std::lock_guard guard(link.lock);
+int32_t OpenLan(LinkState& link, const char* address, int32_t tcpPort) {
+    const FairGuard guard(link.lock);
     if (link.mode.load() != Mode::Closed) {
         return PTZ_FAILED;
     }
-    auto line = velomux::OpenTcpLine(address, tcpPort, velomux::TransferLimitMs());
+    auto line = OpenTcpLine(address, tcpPort, TransferLimitMs(), link.errors);
     if (!line) {
         return PTZ_FAILED;
     }
@@ -47,23 +39,24 @@ int32_t VELOMUX_CALL PTZ_LanOpen(const char* address, int32_t tcpPort) {
     return PTZ_OK;
 }
 
-int32_t VELOMUX_CALL PTZ_DevClose(void) {
-    LinkState& link = Link();
-    std::lock_guard guard(link.lock);
+// A close goes ahead of the calls still waiting for the lock: it waits only for the call in
+// flight, and those behind it then find the line closed.
+int32_t Close(LinkState& link) {
+    const FairGuard guard(link.lock, FairGuard::Turn::First);
     if (link.mode.load() == Mode::Closed) {
         return PTZ_FAILED;
     }
-    velomux::trace::Event("close");
-    link.line->Close();
+    trace::Event("close");
+    link.line->Close(link.errors);
     link.line.reset();
     link.mode.store(Mode::Closed);
     return PTZ_OK;
 }
 
-int32_t VELOMUX_CALL PTZ_GetLastError(int32_t* errorClass, int32_t* errorCode) {
+int32_t LastError(const LinkState& link, int32_t* errorClass, int32_t* errorCode) {
     int32_t cls = 0;
     int32_t code = 0;
-    velomux::ReadError(cls, code);
+    link.errors.Read(cls, code);
     if (errorClass != nullptr) {
         *errorClass = cls;
     }
@@ -73,4 +66,4 @@ int32_t VELOMUX_CALL PTZ_GetLastError(int32_t* errorClass, int32_t* errorCode) {
     return PTZ_OK;
 }
 
-}  // extern "C"
+}  // namespace velomux::calls

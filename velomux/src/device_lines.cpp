@@ -21,7 +21,7 @@ class SerialLine final : public Line {
                         size_t& received) override {
         return TimedSerialRead(port_, destination, atLeast, room, limitMs, received);
     }
-    void Close() override { CloseSerialPort(port_); }
+    void Close(ErrorState& errors) override { CloseSerialPort(port_, errors); }
 
   private:
     SerialPort port_;
@@ -45,7 +45,7 @@ class TcpLine final : public Line {
         }
         return r;
     }
-    void Close() override { TcpClose(fd_); }
+    void Close(ErrorState& /*errors*/) override { TcpClose(fd_); }
 
   private:
     int fd_;
@@ -53,16 +53,17 @@ class TcpLine final : public Line {
 
 }  // namespace
 
-std::unique_ptr<Line> OpenSerialLine(int32_t portNumber) {
-    const SerialPort port = OpenSerialPort(portNumber);
+std::unique_ptr<Line> OpenSerialLine(int32_t portNumber, ErrorState& errors) {
+    const SerialPort port = OpenSerialPort(portNumber, errors);
     if (port.fd < 0) {
         return nullptr;
     }
     return std::make_unique<SerialLine>(port);
 }
 
-std::unique_ptr<Line> OpenTcpLine(const char* address, int32_t port, int limitMs) {
-    const int fd = TcpConnect(address, port, limitMs);
+std::unique_ptr<Line> OpenTcpLine(const char* address, int32_t port, int limitMs,
+                                  ErrorState& errors) {
+    const int fd = TcpConnect(address, port, limitMs, errors);
     if (fd < 0) {
         return nullptr;
     }

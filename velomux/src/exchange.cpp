@@ -23,15 +23,16 @@ void TraceTimeout(int result, const char* step) {
     }
 }
 
-bool Fail(int32_t code) {
-    RecordError(PTZ_CLASS_EXCHANGE, code);
+bool Fail(ErrorState& errors, int32_t code) {
+    errors.Record(PTZ_CLASS_EXCHANGE, code);
     return false;
 }
 
 // The head answers every request with one acceptance byte: 0x02 starts the response, 0x15 asks
 // for the frame again. After acceptance the rest of the response is read up to four times; the
 // request is never written again once it was accepted or timed out.
-bool SerialExchange(Line& line, std::span<const uint8_t> request, std::span<uint8_t> response) {
+bool SerialExchange(Line& line, std::span<const uint8_t> request, std::span<uint8_t> response,
+                    ErrorState& errors) {
     const int limit = TransferLimitMs();
     const size_t expected = response.size() - 1;
     std::array<uint8_t, kBufferSize> bytes{};
@@ -42,19 +43,19 @@ bool SerialExchange(Line& line, std::span<const uint8_t> request, std::span<uint
     for (int refusals = 0;;) {
         trace::Event("purge");
         if (line.Purge(limit) != kTransferOk) {
-            return Fail(PTZ_ERR_SYSCALL);
+            return Fail(errors, PTZ_ERR_SYSCALL);
         }
         trace::Bytes("request", request.data(), request.size());
         if (const auto r = line.Write(request.data(), request.size(), limit); r != kTransferOk) {
             TraceTimeout(r, "writing the request");
-            return Fail(r);
+            return Fail(errors, r);
         }
         bytes.fill(0);
         size_t received = 0;
         if (const auto r = line.Read(bytes.data(), 1, 1 + expected, limit, received);
             r != kTransferOk) {
             TraceTimeout(r, "waiting for the acceptance byte");
-            return Fail(r);
+            return Fail(errors, r);
         }
         const uint8_t acceptance = bytes[0];
         if (acceptance == kAccept) {
@@ -64,12 +65,12 @@ bool SerialExchange(Line& line, std::span<const uint8_t> request, std::span<uint
         }
         if (acceptance != kRefuse) {
             trace::Text("bad-acceptance", "%02X", acceptance);
-            return Fail(PTZ_ERR_BAD_ACCEPT);
+            return Fail(errors, PTZ_ERR_BAD_ACCEPT);
         }
         ++refusals;
         trace::Text("refused", "%02X (%d of %d)", acceptance, refusals, kMaxRefusals);
         if (refusals == kMaxRefusals) {
-            return Fail(PTZ_ERR_REFUSED);
+            return Fail(errors, PTZ_ERR_REFUSED);
         }
     }
 
@@ -90,37 +91,38 @@ bool SerialExchange(Line& line, std::span<const uint8_t> request, std::span<uint
             return true;
         }
         if (r == kTransferSyscall) {
-            return Fail(PTZ_ERR_SYSCALL);
+            return Fail(errors, PTZ_ERR_SYSCALL);
         }
         trace::Text("timeout", "response read %d of %d: %u of %u bytes", reads + 1,
                     kMaxResponseReads, static_cast<unsigned>(carried + received),
                     static_cast<unsigned>(expected));
     }
-    return Fail(PTZ_ERR_TIMEOUT);
+    return Fail(errors, PTZ_ERR_TIMEOUT);
 }
 
 // Over TCP the whole response frame is gathered within the limit; it may arrive in any number of
 // pieces. The purge and the send share one limit, so a call holds the line for two limits at most
 // however long the head floods it.
-bool LanExchange(Line& line, std::span<const uint8_t> request, std::span<uint8_t> response) {
+bool LanExchange(Line& line, std::span<const uint8_t> request, std::span<uint8_t> response,
+                 ErrorState& errors) {
     const int limit = TransferLimitMs();
     const Deadline sendBy(limit);
     trace::Event("purge");
     if (const auto r = line.Purge(limit); r != kTransferOk) {
-        return Fail(r);
+        return Fail(errors, r);
     }
     trace::Bytes("request", request.data(), request.size());
     if (const auto r = line.Write(request.data(), request.size(), sendBy.RemainingMs());
         r != kTransferOk) {
         TraceTimeout(r, "sending the request");
-        return Fail(r);
+        return Fail(errors, r);
     }
     size_t received = 0;
     if (const auto r =
             line.Read(response.data(), response.size(), response.size(), limit, received);
         r != kTransferOk) {
         TraceTimeout(r, "waiting for the response");
-        return Fail(r);
+        return Fail(errors, r);
     }
     trace::Bytes("response", response.data(), response.size());
     return true;
@@ -129,12 +131,12 @@ bool LanExchange(Line& line, std::span<const uint8_t> request, std::span<uint8_t
 }  // namespace
 
 bool ExchangeFrame(Line& line, Mode mode, std::span<const uint8_t> request,
-                   std::span<uint8_t> response) {
-    return mode == Mode::Serial ? SerialExchange(line, request, response)
-                                : LanExchange(line, request, response);
+                   std::span<uint8_t> response, ErrorState& errors) {
+    return mode == Mode::Serial ? SerialExchange(line, request, response, errors)
+                                : LanExchange(line, request, response, errors);
 }
 
-bool CheckResponse(std::span<const uint8_t> response, uint8_t commandCode) {
+bool CheckResponse(std::span<const uint8_t> response, uint8_t commandCode, ErrorState& errors) {
     const size_t expected = response.size() - 1;
     int32_t code = PTZ_ERR_NONE;
     if (response[1] != kResponseMark) {
@@ -147,7 +149,7 @@ bool CheckResponse(std::span<const uint8_t> response, uint8_t commandCode) {
         code = PTZ_ERR_BAD_CHECKSUM;
     }
     if (code != PTZ_ERR_NONE) {
-        RecordError(PTZ_CLASS_RESPONSE, code);
+        errors.Record(PTZ_CLASS_RESPONSE, code);
         return false;
     }
     return true;

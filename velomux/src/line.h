@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "error_state.h"
 #include "transfer_result.h"
 
 namespace velomux {
@@ -26,8 +27,9 @@ class Line {
     virtual TransferResult Read(uint8_t* destination, size_t atLeast, size_t room, int limitMs,
                                 size_t& received) = 0;
 
-    // Releases the device. Failures are recorded, never returned: closing always succeeds.
-    virtual void Close() = 0;
+    // Releases the device. Failures are recorded in `errors`, never returned: closing always
+    // succeeds.
+    virtual void Close(ErrorState& errors) = 0;
 };
 
 }  // namespace velomux

@@ -1,13 +1,14 @@
-// The library's one connection: mode, the open line, the lock that serialises exchanges, and the
-// error state.
+// One head's connection: mode, the open line, the lock that serialises its calls, and its error
+// state. The thirty exports work on the library's default head; each VelomuxHead is another.
 #pragma once
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 
+#include "error_state.h"
+#include "fair_lock.h"
 #include "line.h"
 
 namespace velomux {
@@ -23,18 +24,18 @@ struct LinkState {
     // Present exactly while the mode is not Closed.
     std::unique_ptr<Line> line;
 
-    // Guards the line during one whole exchange.
-    std::mutex lock;
+    // Guards the line and the mode's changes during one whole call, open and close included.
+    FairLock lock;
+    ErrorState errors;
 };
 
-LinkState& Link();
-
-// Error state. Class and code are stored as one word so a reader on another thread never sees the
-// class of one failure with the code of another.
-void RecordError(int32_t errorClass, int32_t errorCode);
-void ReadError(int32_t& errorClass, int32_t& errorCode);
+// The head of the thirty exports.
+LinkState& DefaultLink();
 
 // The limit of every transfer (5000 ms in the product; tests shorten it).
 int TransferLimitMs();
 
 }  // namespace velomux
+
+// A head handle of the public interface: a head of its own beside the default one.
+struct VelomuxHead : velomux::LinkState {};

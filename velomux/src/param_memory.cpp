@@ -1,10 +1,9 @@
 // Parameter memory: read a run, write a run, commit. One call is one request, so a run must fit
 // the 256-byte frames: a read's response is length + 8 bytes, a write's request length + 10.
 #include "command_call.h"
-#include "velomux.h"
+#include "head_calls.h"
 
-using velomux::CommandCall;
-
+namespace velomux::calls {
 namespace {
 
 constexpr int32_t kMaxReadLength = 248;
@@ -16,9 +15,7 @@ bool LengthFits(int32_t length, int32_t max, const void* data) {
 
 }  // namespace
 
-extern "C" {
-
-int32_t VELOMUX_CALL PTZ_EepRead(int32_t address, int32_t length, uint8_t* data) {
+int32_t EepRead(LinkState& link, int32_t address, int32_t length, uint8_t* data) {
     const bool fits = LengthFits(length, kMaxReadLength, data);
     const auto count = static_cast<size_t>(fits ? length : 0);
     return CommandCall(0xF4, count)
@@ -26,14 +23,14 @@ int32_t VELOMUX_CALL PTZ_EepRead(int32_t address, int32_t length, uint8_t* data)
         .Byte(address >> 8)
         .Byte(address)
         .Byte(length)
-        .Run([&](const uint8_t* bytes) {
+        .Run(link, [&](const uint8_t* bytes) {
             for (size_t i = 0; i < count; ++i) {
                 data[i] = bytes[i];
             }
         });
 }
 
-int32_t VELOMUX_CALL PTZ_EepWrite(int32_t address, int32_t length, const uint8_t* data) {
+int32_t EepWrite(LinkState& link, int32_t address, int32_t length, const uint8_t* data) {
     const bool fits = LengthFits(length, kMaxWriteLength, data);
     const auto count = static_cast<size_t>(fits ? length : 0);
     return CommandCall(0xF5)
@@ -42,11 +39,11 @@ int32_t VELOMUX_CALL PTZ_EepWrite(int32_t address, int32_t length, const uint8_t
         .Byte(address)
         .Byte(length)
         .Bytes(data, count)
-        .Run();
+        .Run(link);
 }
 
-int32_t VELOMUX_CALL PTZ_EepBurn(void) {
-    return CommandCall(0xF6).Run();
+int32_t EepBurn(LinkState& link) {
+    return CommandCall(0xF6).Run(link);
 }
 
-}  // extern "C"
+}  // namespace velomux::calls

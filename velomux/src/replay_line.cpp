@@ -1,7 +1,6 @@
 // The in-memory line behind velomux::testing::OpenReplayLine.
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 #include <utility>
 
 #include "line.h"
@@ -49,7 +48,7 @@ class ReplayLine final : public Line {
         return kTransferOk;
     }
 
-    void Close() override {}
+    void Close(ErrorState& /*errors*/) override {}
 
   private:
     void NextBurst() {
@@ -69,8 +68,8 @@ namespace testing {
 
 int32_t OpenReplayLine(ReplayFraming framing, std::vector<std::vector<uint8_t>> bursts,
                        bool hangUpAtEnd) {
-    LinkState& link = Link();
-    std::lock_guard guard(link.lock);
+    LinkState& link = DefaultLink();
+    const FairGuard guard(link.lock);
     if (link.mode.load() != Mode::Closed) {
         return 1;
     }

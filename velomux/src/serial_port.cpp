@@ -92,8 +92,8 @@ void ReleaseOnFailure(int fd, bool exclusive, bool locked) {
     close(fd);
 }
 
-SerialPort FailOpen(int fd, int error, bool exclusive, bool locked) {
-    RecordError(PTZ_CLASS_SYSTEM, error);
+SerialPort FailOpen(ErrorState& errors, int fd, int error, bool exclusive, bool locked) {
+    errors.Record(PTZ_CLASS_SYSTEM, error);
     ReleaseOnFailure(fd, exclusive, locked);
     return {};
 }
@@ -151,56 +151,56 @@ std::string SerialDevicePath(int32_t portNumber) {
     return "/dev/ttyS" + std::to_string(portNumber - 1);
 }
 
-SerialPort OpenSerialPort(int32_t portNumber) {
+SerialPort OpenSerialPort(int32_t portNumber, ErrorState& errors) {
     const std::string path = SerialDevicePath(portNumber);
     trace::Text("open", "COM%d %s", static_cast<int>(portNumber), path.c_str());
     if (path.empty()) {
-        RecordError(PTZ_CLASS_SYSTEM, ENOENT);
+        errors.Record(PTZ_CLASS_SYSTEM, ENOENT);
         return {};
     }
     const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        RecordError(PTZ_CLASS_SYSTEM, errno);
+        errors.Record(PTZ_CLASS_SYSTEM, errno);
         return {};
     }
     // The lock keeps out every other program that asks; TIOCEXCL also keeps out those that don't.
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        return FailOpen(fd, errno, false, false);
+        return FailOpen(errors, fd, errno, false, false);
     }
     if (ioctl(fd, TIOCEXCL) != 0) {
-        return FailOpen(fd, errno, false, true);
+        return FailOpen(errors, fd, errno, false, true);
     }
     if (const int error = ApplyLineSettings(fd); error != 0) {
-        return FailOpen(fd, error, true, true);
+        return FailOpen(errors, fd, error, true, true);
     }
     if (tcflush(fd, TCIOFLUSH) != 0) {
-        return FailOpen(fd, errno, true, true);
+        return FailOpen(errors, fd, errno, true, true);
     }
     if (const int error = SetModemLine(fd, TIOCMBIC, TIOCM_RTS); error != 0) {
-        return FailOpen(fd, error, true, true);
+        return FailOpen(errors, fd, error, true, true);
     }
     if (const int error = SetModemLine(fd, TIOCMBIS, TIOCM_DTR); error != 0) {
-        return FailOpen(fd, error, true, true);
+        return FailOpen(errors, fd, error, true, true);
     }
     return {fd, IsPseudoTerminal(fd)};
 }
 
-void CloseSerialPort(const SerialPort& port) {
+void CloseSerialPort(const SerialPort& port, ErrorState& errors) {
     const int fd = port.fd;
     if (const int error = SetModemLine(fd, TIOCMBIC, TIOCM_DTR); error != 0) {
-        RecordError(PTZ_CLASS_SYSTEM, error);
+        errors.Record(PTZ_CLASS_SYSTEM, error);
     }
     if (tcflush(fd, TCIOFLUSH) != 0) {
-        RecordError(PTZ_CLASS_SYSTEM, errno);
+        errors.Record(PTZ_CLASS_SYSTEM, errno);
     }
     if (ioctl(fd, TIOCNXCL) != 0) {
-        RecordError(PTZ_CLASS_SYSTEM, errno);
+        errors.Record(PTZ_CLASS_SYSTEM, errno);
     }
     if (flock(fd, LOCK_UN) != 0) {
-        RecordError(PTZ_CLASS_SYSTEM, errno);
+        errors.Record(PTZ_CLASS_SYSTEM, errno);
     }
     if (close(fd) != 0) {
-        RecordError(PTZ_CLASS_SYSTEM, errno);
+        errors.Record(PTZ_CLASS_SYSTEM, errno);
     }
 }
 

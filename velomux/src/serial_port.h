@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "error_state.h"
 #include "transfer_result.h"
 
 namespace velomux {
@@ -22,11 +23,11 @@ struct SerialPort {
 };
 
 // Opens and configures the port. Returns fd -1 with class 2 and the errno of the failing step
-// recorded when that fails; nothing stays open then.
-SerialPort OpenSerialPort(int32_t portNumber);
+// recorded in `errors` when that fails; nothing stays open then.
+SerialPort OpenSerialPort(int32_t portNumber, ErrorState& errors);
 
-// Every step runs even when an earlier one failed; each failure records class 2.
-void CloseSerialPort(const SerialPort& port);
+// Every step runs even when an earlier one failed; each failure records class 2 in `errors`.
+void CloseSerialPort(const SerialPort& port, ErrorState& errors);
 
 // Discards both queues.
 TransferResult PurgeSerialPort(const SerialPort& port);

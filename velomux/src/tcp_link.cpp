@@ -18,8 +18,8 @@
 namespace velomux {
 namespace {
 
-int FailConnect(int fd, int error) {
-    RecordError(PTZ_CLASS_SYSTEM, error);
+int FailConnect(ErrorState& errors, int fd, int error) {
+    errors.Record(PTZ_CLASS_SYSTEM, error);
     if (fd >= 0) {
         shutdown(fd, SHUT_RDWR);
         close(fd);
@@ -29,44 +29,44 @@ int FailConnect(int fd, int error) {
 
 }  // namespace
 
-int TcpConnect(const char* address, int32_t port, int limitMs) {
+int TcpConnect(const char* address, int32_t port, int limitMs, ErrorState& errors) {
     trace::Text("open", "LAN %s:%d", address != nullptr ? address : "(null)",
                 static_cast<int>(port));
     sockaddr_in peer{};
     peer.sin_family = AF_INET;
     peer.sin_port = htons(static_cast<uint16_t>(port));
     if (address == nullptr || inet_pton(AF_INET, address, &peer.sin_addr) != 1) {
-        return FailConnect(-1, EINVAL);
+        return FailConnect(errors, -1, EINVAL);
     }
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) {
-        return FailConnect(-1, errno);
+        return FailConnect(errors, -1, errno);
     }
     if (connect(fd, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) != 0) {
         if (errno != EINPROGRESS) {
-            return FailConnect(fd, errno);
+            return FailConnect(errors, fd, errno);
         }
         const Deadline deadline(limitMs);
         const int revents = WaitFor(fd, POLLOUT, deadline);
         if (revents == 0) {
-            return FailConnect(fd, ETIMEDOUT);
+            return FailConnect(errors, fd, ETIMEDOUT);
         }
         if (revents < 0) {
-            return FailConnect(fd, errno);
+            return FailConnect(errors, fd, errno);
         }
         int error = 0;
         socklen_t length = sizeof error;
         if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) {
-            return FailConnect(fd, errno);
+            return FailConnect(errors, fd, errno);
         }
         if (error != 0) {
-            return FailConnect(fd, error);
+            return FailConnect(errors, fd, error);
         }
     }
     // Frames are small and each waits for its answer: send them at once.
     const int on = 1;
     if (setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) != 0) {
-        return FailConnect(fd, errno);
+        return FailConnect(errors, fd, errno);
     }
     return fd;
 }

@@ -4,13 +4,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "error_state.h"
 #include "transfer_result.h"
 
 namespace velomux {
 
 // Connects to a dotted IPv4 address within the transfer limit. Returns the socket, or -1 with
-// class 2 and the errno recorded (EINVAL for an address that is not dotted IPv4).
-int TcpConnect(const char* address, int32_t port, int limitMs);
+// class 2 and the errno recorded in `errors` (EINVAL for an address that is not dotted IPv4).
+int TcpConnect(const char* address, int32_t port, int limitMs, ErrorState& errors);
 
 void TcpClose(int fd);
 

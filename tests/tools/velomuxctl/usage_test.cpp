@@ -149,7 +149,9 @@ TEST_P(Usage, ConnectionOptionsAreCheckedBeforeAnythingIsOpened) {
         {"--lan", "head.local", "info"},
         {"--lan", "127.0.0.1:0", "info"},
         {"--lan", "127.0.0.1:70000", "info"},
-        {"--com", "2", "--lan", "127.0.0.1", "info"},
+        {"--com", "2", "--com", "2", "info"},
+        {"--lan", "127.0.0.1", "--lan", "127.0.0.1:2000", "info"},
+        {"--com", "2", "--lan", "127.0.0.1", "autopilot", "save", "program.txt"},
         {"--device"},
     };
     for (const auto& args : cases) {

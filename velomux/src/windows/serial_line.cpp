@@ -21,8 +21,8 @@ constexpr DWORD kReadIntervalMs = 0xFFFF;
 // At least the wire time of one character at 38400 baud (0.26 ms), in whole milliseconds.
 constexpr DWORD kMsPerQueuedByte = 1;
 
-void RecordSystemError(DWORD error) {
-    RecordError(PTZ_CLASS_SYSTEM, static_cast<int32_t>(error));
+void RecordSystemError(ErrorState& errors, DWORD error) {
+    errors.Record(PTZ_CLASS_SYSTEM, static_cast<int32_t>(error));
 }
 
 // Sets or clears DTR. A port without modem lines (Wine maps a pseudo-terminal this way) reports
@@ -177,21 +177,21 @@ class SerialLine final : public Line {
     }
 
     // Every step runs even when an earlier one failed; each failure records class 2.
-    void Close() override {
+    void Close(ErrorState& errors) override {
         if (!CancelIo(port_)) {
-            RecordSystemError(GetLastError());
+            RecordSystemError(errors, GetLastError());
         }
         if (!SetCommMask(port_, 0)) {
-            RecordSystemError(GetLastError());
+            RecordSystemError(errors, GetLastError());
         }
         if (!SetDtr(port_, CLRDTR)) {
-            RecordSystemError(GetLastError());
+            RecordSystemError(errors, GetLastError());
         }
         if (!PurgeComm(port_, kPurgeAll)) {
-            RecordSystemError(GetLastError());
+            RecordSystemError(errors, GetLastError());
         }
         if (!CloseHandle(port_)) {
-            RecordSystemError(GetLastError());
+            RecordSystemError(errors, GetLastError());
         }
     }
 
@@ -201,18 +201,18 @@ class SerialLine final : public Line {
 
 }  // namespace
 
-std::unique_ptr<Line> OpenSerialLine(int32_t portNumber) {
+std::unique_ptr<Line> OpenSerialLine(int32_t portNumber, ErrorState& errors) {
     char name[32];
     std::snprintf(name, sizeof name, "\\\\.\\COM%d", static_cast<int>(portNumber));
     const HANDLE port = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                     FILE_FLAG_OVERLAPPED | FILE_ATTRIBUTE_NORMAL, nullptr);
     if (port == INVALID_HANDLE_VALUE) {
-        RecordSystemError(GetLastError());
+        RecordSystemError(errors, GetLastError());
         return nullptr;
     }
     if (!ApplyLineSettings(port) || !SetupComm(port, kQueueSize, kQueueSize) ||
         !PurgeComm(port, kPurgeAll) || !SetDtr(port, SETDTR)) {
-        RecordSystemError(GetLastError());
+        RecordSystemError(errors, GetLastError());
         CloseHandle(port);
         return nullptr;
     }

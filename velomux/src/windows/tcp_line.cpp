@@ -47,8 +47,8 @@ void CloseSocket(SOCKET socket) {
 }
 
 // Records class 2 with the socket layer's error number, releases what was acquired.
-std::unique_ptr<Line> FailConnect(SOCKET socket, int error) {
-    RecordError(PTZ_CLASS_SYSTEM, error);
+std::unique_ptr<Line> FailConnect(ErrorState& errors, SOCKET socket, int error) {
+    errors.Record(PTZ_CLASS_SYSTEM, error);
     if (socket != INVALID_SOCKET) {
         CloseSocket(socket);
     }
@@ -124,7 +124,7 @@ class TcpLine final : public Line {
         return kTransferOk;
     }
 
-    void Close() override {
+    void Close(ErrorState& /*errors*/) override {
         CloseSocket(socket_);
         WSACleanup();
     }
@@ -135,50 +135,51 @@ class TcpLine final : public Line {
 
 }  // namespace
 
-std::unique_ptr<Line> OpenTcpLine(const char* address, int32_t port, int limitMs) {
+std::unique_ptr<Line> OpenTcpLine(const char* address, int32_t port, int limitMs,
+                                  ErrorState& errors) {
     WSADATA data{};
     if (const int error = WSAStartup(MAKEWORD(2, 2), &data); error != 0) {
-        RecordError(PTZ_CLASS_SYSTEM, error);  // nothing to release: the layer did not start
+        errors.Record(PTZ_CLASS_SYSTEM, error);  // nothing to release: the layer did not start
         return nullptr;
     }
     sockaddr_in peer{};
     peer.sin_family = AF_INET;
     peer.sin_port = htons(static_cast<u_short>(port));
     if (address == nullptr || inet_pton(AF_INET, address, &peer.sin_addr) != 1) {
-        return FailConnect(INVALID_SOCKET, WSAEINVAL);
+        return FailConnect(errors, INVALID_SOCKET, WSAEINVAL);
     }
     const SOCKET socket = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (socket == INVALID_SOCKET) {
-        return FailConnect(socket, WSAGetLastError());
+        return FailConnect(errors, socket, WSAGetLastError());
     }
     u_long nonBlocking = 1;
     if (ioctlsocket(socket, FIONBIO, &nonBlocking) != 0) {
-        return FailConnect(socket, WSAGetLastError());
+        return FailConnect(errors, socket, WSAGetLastError());
     }
     if (connect(socket, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) != 0) {
         if (!WouldBlock()) {
-            return FailConnect(socket, WSAGetLastError());
+            return FailConnect(errors, socket, WSAGetLastError());
         }
         const Deadline deadline(limitMs);
         const Ready r = WaitFor(socket, true, deadline);
         if (r == Ready::TimedOut) {
-            return FailConnect(socket, WSAETIMEDOUT);
+            return FailConnect(errors, socket, WSAETIMEDOUT);
         }
         int error = 0;
         int length = sizeof error;
         if (getsockopt(socket, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &length) !=
             0) {
-            return FailConnect(socket, WSAGetLastError());
+            return FailConnect(errors, socket, WSAGetLastError());
         }
         if (r == Ready::Failed || error != 0) {
-            return FailConnect(socket, error != 0 ? error : WSAECONNREFUSED);
+            return FailConnect(errors, socket, error != 0 ? error : WSAECONNREFUSED);
         }
     }
     // Frames are small and each waits for its answer: send them at once.
     const BOOL on = TRUE;
     if (setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on),
                    sizeof on) != 0) {
-        return FailConnect(socket, WSAGetLastError());
+        return FailConnect(errors, socket, WSAGetLastError());
     }
     return std::make_unique<TcpLine>(socket);
 }
