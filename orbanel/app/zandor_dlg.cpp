@@ -264,6 +264,7 @@ void CZandorDlg::OnConnect() {
     if (RunModal(selport) != QDialog::Accepted) {
         return;
     }
+    emit linkOpened();
     if (ReadHeadState() == 0) {
         ShowMessage(this, QStringLiteral("No response"), QString::fromLatin1(kAppName),
                     MsgButtons::Ok, MsgIcon::Warning);
@@ -365,6 +366,14 @@ void CZandorDlg::EndPanel() {
     if (m_bConnected) {
         // Leaves the serial line free for the next program; closing sends nothing to the head.
         OnDisconnect();
+    }
+}
+
+void CZandorDlg::EndAtExit() {
+    StopPadMotion();
+    if (m_bConnected) {
+        m_bConnected = false;
+        HeadCall(PTZ_DevClose);
     }
 }
 
