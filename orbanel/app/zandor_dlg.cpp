@@ -177,10 +177,8 @@ void CZandorDlg::CreateControls() {
     connect(connectButton, &QPushButton::clicked, this, &CZandorDlg::OnConnect);
     connect(disconnect, &QPushButton::clicked, this, &CZandorDlg::OnDisconnect);
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_sliderPanSpeed, &CSpeedSlider::releasedCapture, this,
-            &CZandorDlg::OnPanSpeedReleased);
-    connect(m_sliderTiltSpeed, &CSpeedSlider::releasedCapture, this,
-            &CZandorDlg::OnTiltSpeedReleased);
+    connect(m_sliderPanSpeed, &CSpeedSlider::levelChosen, this, &CZandorDlg::OnPanSpeedChosen);
+    connect(m_sliderTiltSpeed, &CSpeedSlider::levelChosen, this, &CZandorDlg::OnTiltSpeedChosen);
     connect(home, &QPushButton::clicked, this, &CZandorDlg::OnHome);
     connect(autoPilotRun, &QPushButton::clicked, this, &CZandorDlg::OnAutoPilotRun);
     connect(reset, &QPushButton::clicked, this, &CZandorDlg::OnReset);

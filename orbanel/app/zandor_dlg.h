@@ -122,8 +122,8 @@ class CZandorDlg : public QDialog {
     // Handlers.
     void OnConnect();
     void OnDisconnect();
-    void OnPanSpeedReleased();
-    void OnTiltSpeedReleased();
+    void OnPanSpeedChosen();
+    void OnTiltSpeedChosen();
     void OnHome();
     void OnPresetButton(int preset);
     void OnAutoPilotRun();
