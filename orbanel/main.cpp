@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/ending_watch.h"
 #include "app/zandor_app.h"
 
 int main(int argc, char** argv) {
@@ -9,7 +10,10 @@ int main(int argc, char** argv) {
         std::printf("orbanel " ORBANEL_VERSION "\n");
         return 0;
     }
-    CZandorApp app(argc, argv);
-    app.InitInstance();
+    {
+        CZandorApp app(argc, argv);
+        app.InitInstance();
+    }
+    EndByCaughtSignal();
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -46,7 +47,27 @@ bool PadMotion(int buttonId, int* axis, int* direction) {
 }
 
 CPtButton::CPtButton(int nButtonID, CPadHold* hold, QWidget* parent)
-    : QPushButton(parent), m_nButtonID(nButtonID), m_pHold(hold) {}
+    : QPushButton(parent), m_nButtonID(nButtonID), m_pHold(hold) {
+    // However the mouse's hold ended while the button is down, the button comes up with it.
+    connect(hold, &CPadHold::ended, this, [this] {
+        if (std::exchange(m_bMouseHolds, false)) {
+            m_bLetGo = true;
+            setDown(false);
+        }
+    });
+    window()->installEventFilter(this);
+}
+
+bool CPtButton::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    const bool lost = type == QEvent::WindowDeactivate || type == QEvent::Hide ||
+                      type == QEvent::Close ||
+                      (type == QEvent::WindowStateChange && window()->isMinimized());
+    if (m_bMouseHolds && watched == window() && lost) {
+        m_pHold->Release(PadInput::Mouse);
+    }
+    return QPushButton::eventFilter(watched, event);
+}
 
 bool CPtButton::IsSecondOfDoubleClick(const QMouseEvent* event) {
     const QStyleHints* hints = QGuiApplication::styleHints();
@@ -65,10 +86,16 @@ bool CPtButton::IsSecondOfDoubleClick(const QMouseEvent* event) {
 
 void CPtButton::mousePressEvent(QMouseEvent* event) {
     QPushButton::mousePressEvent(event);
-    if (event->button() != Qt::LeftButton || IsSecondOfDoubleClick(event)) {
+    if (event->button() != Qt::LeftButton) {
         return;
     }
-    if (!Press()) {
+    m_bLetGo = false;
+    if (IsSecondOfDoubleClick(event)) {
+        return;
+    }
+    if (Press()) {
+        m_bMouseHolds = true;
+    } else {
         // Another input drives the pad: the button does not pretend to.
         setDown(false);
     }
@@ -87,6 +114,10 @@ bool CPtButton::Press(PadInput input) {
 void CPtButton::mouseReleaseEvent(QMouseEvent* event) {
     QPushButton::mouseReleaseEvent(event);
     if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    m_bMouseHolds = false;
+    if (std::exchange(m_bLetGo, false)) {
         return;
     }
     Release();

@@ -1,5 +1,6 @@
 // A direction pad button: the head moves while the left mouse button is held on it. The press
-// starts the motion of the button's axis or axes, the release stops tilt and then pan. A click
+// starts the motion of the button's axis or axes, the release stops tilt and then pan; so does
+// the button's window going inactive or out of sight while the button is held. A click
 // from the keyboard (Space, Enter), the right button or the second press of a double-click starts
 // nothing; the numeric keypad's keys stand for the left button (CPanelKeys). The motions go
 // through the panel's pad hold, so that one input drives the pad at a time.
@@ -30,6 +31,9 @@ class CPtButton : public QPushButton {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // Watches the button's window: going inactive or out of sight ends the mouse's hold, since
+    // its release may then never come.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     // The second press of a double-click arrives as an ordinary press before the double-click
@@ -37,6 +41,10 @@ class CPtButton : public QPushButton {
     bool IsSecondOfDoubleClick(const QMouseEvent* event);
 
     CPadHold* m_pHold;
+    bool m_bMouseHolds = false;  // the left button's press on this button started a motion
+    // The hold ended before the left button came up (the window lost the input, the panel
+    // ended): the release that may still come is not the operator's letting go.
+    bool m_bLetGo = false;
     bool m_bFirstPress = false;
     quint64 m_nPressTime = 0;
     QPointF m_ptPress;

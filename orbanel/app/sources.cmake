@@ -5,6 +5,8 @@ target_sources(orbanel_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/arrow_bitmaps.h
     ${CMAKE_CURRENT_LIST_DIR}/control_names.cpp
     ${CMAKE_CURRENT_LIST_DIR}/control_names.h
+    ${CMAKE_CURRENT_LIST_DIR}/ending_watch.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ending_watch.h
     ${CMAKE_CURRENT_LIST_DIR}/pad_hold.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pad_hold.h
     ${CMAKE_CURRENT_LIST_DIR}/panel_keys.cpp
@@ -27,3 +29,10 @@ target_sources(orbanel_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/zandor_icon.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zandor_icon.h
 )
+
+# What ends the panel from outside its window, as each platform tells it.
+if(WIN32)
+    target_sources(orbanel_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ending_watch_windows.cpp)
+else()
+    target_sources(orbanel_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ending_watch_posix.cpp)
+endif()

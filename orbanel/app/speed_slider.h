@@ -1,5 +1,7 @@
-// A speed level slider that tells when the operator lets go of it: after dragging the handle or
-// after a click on the track. Keyboard and wheel changes are not announced, so they send nothing.
+// A speed level slider that tells when the operator has chosen a level: at the release after
+// dragging the handle or after a click on the track, and at once when a key (arrows, Page Up and
+// Down, Home, End) or the wheel moves it. So the level shown is always the one sent to the head.
+// Levels set by the program (the head's own, the joystick's) are not announced.
 #pragma once
 
 #include <QSlider>
@@ -11,12 +13,17 @@ class CSpeedSlider : public QSlider {
     explicit CSpeedSlider(QWidget* parent);
 
   signals:
-    void releasedCapture();
+    void levelChosen();
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
   private:
+    // A key or the wheel moved the handle while the mouse does not hold it: that level is chosen.
+    void ChosenIfMoved(int before);
+
     bool m_bCaptured = false;
 };

@@ -177,10 +177,8 @@ void CZandorDlg::CreateControls() {
     connect(connectButton, &QPushButton::clicked, this, &CZandorDlg::OnConnect);
     connect(disconnect, &QPushButton::clicked, this, &CZandorDlg::OnDisconnect);
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_sliderPanSpeed, &CSpeedSlider::releasedCapture, this,
-            &CZandorDlg::OnPanSpeedReleased);
-    connect(m_sliderTiltSpeed, &CSpeedSlider::releasedCapture, this,
-            &CZandorDlg::OnTiltSpeedReleased);
+    connect(m_sliderPanSpeed, &CSpeedSlider::levelChosen, this, &CZandorDlg::OnPanSpeedChosen);
+    connect(m_sliderTiltSpeed, &CSpeedSlider::levelChosen, this, &CZandorDlg::OnTiltSpeedChosen);
     connect(home, &QPushButton::clicked, this, &CZandorDlg::OnHome);
     connect(autoPilotRun, &QPushButton::clicked, this, &CZandorDlg::OnAutoPilotRun);
     connect(reset, &QPushButton::clicked, this, &CZandorDlg::OnReset);
@@ -264,6 +262,7 @@ void CZandorDlg::OnConnect() {
     if (RunModal(selport) != QDialog::Accepted) {
         return;
     }
+    emit linkOpened();
     if (ReadHeadState() == 0) {
         ShowMessage(this, QStringLiteral("No response"), QString::fromLatin1(kAppName),
                     MsgButtons::Ok, MsgIcon::Warning);
@@ -365,6 +364,14 @@ void CZandorDlg::EndPanel() {
     if (m_bConnected) {
         // Leaves the serial line free for the next program; closing sends nothing to the head.
         OnDisconnect();
+    }
+}
+
+void CZandorDlg::EndAtExit() {
+    StopPadMotion();
+    if (m_bConnected) {
+        m_bConnected = false;
+        HeadCall(PTZ_DevClose);
     }
 }
 

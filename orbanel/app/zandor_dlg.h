@@ -51,6 +51,10 @@ class CZandorDlg : public QDialog {
     // motion is stopped first, then the panel's windows close without sending anything, then the
     // link closes (which sends nothing to the head). Safe to call again.
     void EndPanel();
+    // The program leaves through exit() from inside its loop (the toolkit does so when the
+    // display's connection breaks): the windows may be gone, so only a held motion is stopped
+    // (tilt, then pan) and the link closed.
+    void EndAtExit();
     // Who drives the head's motion now (the mouse, a key or the joystick).
     CPadHold& PadHold() const { return *m_pPadHold; }
 
@@ -71,6 +75,10 @@ class CZandorDlg : public QDialog {
 
   public slots:
     void done(int result) override;
+
+  signals:
+    // CONNECT opened the link (before the head's state is read).
+    void linkOpened();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -114,8 +122,8 @@ class CZandorDlg : public QDialog {
     // Handlers.
     void OnConnect();
     void OnDisconnect();
-    void OnPanSpeedReleased();
-    void OnTiltSpeedReleased();
+    void OnPanSpeedChosen();
+    void OnTiltSpeedChosen();
     void OnHome();
     void OnPresetButton(int preset);
     void OnAutoPilotRun();

@@ -11,11 +11,11 @@
 #include <QLabel>
 #include <QPushButton>
 
-void CZandorDlg::OnPanSpeedReleased() {
+void CZandorDlg::OnPanSpeedChosen() {
     ReportLinkResult(HeadCall(PTZ_SetMotorSpeed, PTZ_AXIS_PAN, m_sliderPanSpeed->value()));
 }
 
-void CZandorDlg::OnTiltSpeedReleased() {
+void CZandorDlg::OnTiltSpeedChosen() {
     ReportLinkResult(HeadCall(PTZ_SetMotorSpeed, PTZ_AXIS_TILT, m_sliderTiltSpeed->value()));
 }
 

@@ -96,6 +96,9 @@ void CApDlg::OnInitDialog() {
 }
 
 void CApDlg::OnLoadProgram() {
+    if (RefusedWhileAnotherWaits(this, kCaption)) {
+        return;
+    }
     const MemRead read = ReadRegion(kAutoPilotTable);
     if (!read.ok()) {
         // The grid keeps what it showed: a program that could not be read must not be offered
@@ -119,6 +122,9 @@ void CApDlg::OnLoadProgram() {
 }
 
 void CApDlg::OnSetProgram() {
+    if (RefusedWhileAnotherWaits(this, kCaption)) {
+        return;
+    }
     if (ShowMessage(this, QStringLiteral("SET AUTO PILOT. ARE YOU OK?"), kCaption,
                     MsgButtons::OkCancel, MsgIcon::Question) != MsgResult::Ok) {
         return;

@@ -38,8 +38,7 @@ void SetMessageScript(MessageScript script) {
 
 MsgResult ShowMessage(QWidget* parent, const QString& text, const QString& caption,
                       MsgButtons buttons, MsgIcon icon) {
-    if (buttons == MsgButtons::OkCancel && AnotherWindowWaits(parent)) {
-        ShowNotice(parent, QString::fromLatin1(kAnswerPendingText), caption);
+    if (buttons == MsgButtons::OkCancel && RefusedWhileAnotherWaits(parent, caption)) {
         return MsgResult::Cancel;
     }
     MsgResult answer = MsgResult::Cancel;
@@ -60,6 +59,14 @@ MsgResult ShowMessage(QWidget* parent, const QString& text, const QString& capti
     }
     // Closing an OK-only box any way still means OK.
     return buttons == MsgButtons::Ok ? MsgResult::Ok : answer;
+}
+
+bool RefusedWhileAnotherWaits(QWidget* parent, const QString& caption) {
+    if (!AnotherWindowWaits(parent)) {
+        return false;
+    }
+    ShowNotice(parent, QString::fromLatin1(kAnswerPendingText), caption);
+    return true;
 }
 
 void ShowNotice(QWidget* parent, const QString& text, const QString& caption) {

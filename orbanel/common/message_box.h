@@ -34,6 +34,12 @@ inline bool LinkFailed(int result) {
     return result != 0 && result != 2;
 }
 
+// Every operation of a window that ends in a box (a question, a confirmation, a failure) asks
+// first: while another window waits for its answer, the box would open inside that window's loop
+// and hold the operation there. Then the notice says so, the operation must send nothing, and
+// the answer is true.
+bool RefusedWhileAnotherWaits(QWidget* parent, const QString& caption = AppCaption());
+
 // A notice that does not wait for the operator: the box stays open beside the windows, nothing
 // waits for it to close.
 void ShowNotice(QWidget* parent, const QString& text, const QString& caption = AppCaption());

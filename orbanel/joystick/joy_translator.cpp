@@ -32,14 +32,15 @@ std::vector<JoyCommand> CJoyTranslator::Translate(
 }
 
 std::vector<JoyCommand> CJoyTranslator::StopMotions() {
+    // Tilt first, as every other path that stops the head.
     std::vector<JoyCommand> out;
-    if (m_nPanJoyState != -1) {
-        out.push_back({JoyCommand::Kind::StopMotor, PTZ_AXIS_PAN, 0});
-        m_nPanJoyState = -1;
-    }
     if (m_nTiltJoyState != -1) {
         out.push_back({JoyCommand::Kind::StopMotor, PTZ_AXIS_TILT, 0});
         m_nTiltJoyState = -1;
+    }
+    if (m_nPanJoyState != -1) {
+        out.push_back({JoyCommand::Kind::StopMotor, PTZ_AXIS_PAN, 0});
+        m_nPanJoyState = -1;
     }
     return out;
 }

@@ -53,8 +53,8 @@ class CJoyTranslator {
                                       std::span<const int, kJoyAxisCount> axisFunc,
                                       std::span<const int, kJoyButtonCount> buttonFunc);
 
-    // The stops for the motions the joystick started, for when it can no longer stop them
-    // itself (the controller is gone).
+    // The stops for the motions the joystick started, tilt first, for when it can no longer stop
+    // them itself (the controller is gone).
     std::vector<JoyCommand> StopMotions();
 
     // -1 while no motion started by the joystick runs, else its direction value.

@@ -72,6 +72,9 @@ void CPresetDlg::CreateControls() {
 }
 
 void CPresetDlg::OnSetPreset(int preset) {
+    if (RefusedWhileAnotherWaits(this, kPresetCaption)) {
+        return;
+    }
     CPresetRegDlg label(this);
     if (RunModal(label) != QDialog::Accepted) {
         return;
@@ -83,6 +86,9 @@ void CPresetDlg::OnSetPreset(int preset) {
 }
 
 void CPresetDlg::OnClearPreset(int preset) {
+    if (RefusedWhileAnotherWaits(this, kPresetCaption)) {
+        return;
+    }
     if (ShowMessage(this, QStringLiteral("CLEAR PRESET POSITION. ARE YOU OK?"), kPresetCaption,
                     MsgButtons::OkCancel, MsgIcon::Question) != MsgResult::Ok) {
         return;
@@ -94,6 +100,9 @@ void CPresetDlg::OnClearPreset(int preset) {
 }
 
 void CPresetDlg::OnSetHomePosition() {
+    if (RefusedWhileAnotherWaits(this, kHomeCaption)) {
+        return;
+    }
     if (ShowMessage(this, QStringLiteral("SET HOME POSITION. ARE YOU OK?"), kHomeCaption,
                     MsgButtons::OkCancel, MsgIcon::Question) != MsgResult::Ok) {
         return;
@@ -102,6 +111,9 @@ void CPresetDlg::OnSetHomePosition() {
 }
 
 void CPresetDlg::OnClearHomePosition() {
+    if (RefusedWhileAnotherWaits(this, kHomeCaption)) {
+        return;
+    }
     if (ShowMessage(this, QStringLiteral("CLEAR HOME POSITION. ARE YOU OK?"), kHomeCaption,
                     MsgButtons::OkCancel, MsgIcon::Question) != MsgResult::Ok) {
         return;

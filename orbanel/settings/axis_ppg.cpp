@@ -166,11 +166,17 @@ void CAxisPpg::MatchHeadSpeedTable() {
 }
 
 void CAxisPpg::OnEncoderSet() {
+    if (RefusedWhileAnotherWaits(this)) {
+        return;
+    }
     const int result = MemWrite().Switch(m_axis.encoder, m_pEncoderOn->isChecked()).Commit();
     ShowOutcome(this, result, QStringLiteral("SET ROTARY ENCODER."));
 }
 
 void CAxisPpg::OnRangeSet() {
+    if (RefusedWhileAnotherWaits(this)) {
+        return;
+    }
     const QString text = m_pRange->text().left(255);
     const auto number = ReadDecimal(text, DecimalForm::Whole);
     if (!number) {
@@ -194,6 +200,9 @@ void CAxisPpg::OnRangeSet() {
 }
 
 void CAxisPpg::OnSpeedSet() {
+    if (RefusedWhileAnotherWaits(this)) {
+        return;
+    }
     std::array<int, kSpeedLevelCount> selected{};
     for (size_t k = 0; k < selected.size(); ++k) {
         selected[k] = m_pSpeedList[k]->currentIndex();
@@ -209,6 +218,9 @@ void CAxisPpg::OnSpeedSet() {
 }
 
 void CAxisPpg::OnSpeedInitialize() {
+    if (RefusedWhileAnotherWaits(this)) {
+        return;
+    }
     const SpeedTableRegions& table = m_axis.speedTable;
     const SpeedRows& rows = m_axis.initialSpeeds;
     const int result = MemWrite()
@@ -225,6 +237,9 @@ void CAxisPpg::OnSpeedInitialize() {
 }
 
 void CAxisPpg::OnTorqueUpSet() {
+    if (RefusedWhileAnotherWaits(this)) {
+        return;
+    }
     const int result = MemWrite().Switch(m_axis.torqueUp, m_pTorqueUpOn->isChecked()).Commit();
     ShowOutcome(this, result, QStringLiteral("SET TORQUE UP."));
 }

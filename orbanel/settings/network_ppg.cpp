@@ -82,6 +82,9 @@ void CNetworkPpg::OnInitDialog() {
 }
 
 void CNetworkPpg::OnSet() {
+    if (RefusedWhileAnotherWaits(this)) {
+        return;
+    }
     MemBytes block;
     for (const CIpAddressCtrl* address : m_pAddress) {
         for (int field : address->Fields()) {
@@ -93,6 +96,9 @@ void CNetworkPpg::OnSet() {
 }
 
 void CNetworkPpg::OnSetMac() {
+    if (RefusedWhileAnotherWaits(this)) {
+        return;
+    }
     const auto unitNumber = ReadDecimal(m_pUnitNumber->text().left(255), DecimalForm::Digits);
     if (!unitNumber) {
         ShowMessage(this, QStringLiteral("INPUT MAC VALUE"));

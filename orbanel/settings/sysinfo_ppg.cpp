@@ -123,6 +123,9 @@ void CSysinfoPpg::OnInitDialog() {
 }
 
 void CSysinfoPpg::OnSetId() {
+    if (RefusedWhileAnotherWaits(this)) {
+        return;
+    }
     const QString text = m_pUnitId->text().left(255);
     if (text.isEmpty()) {
         ShowMessage(this, QStringLiteral("INPUT ID!"));
@@ -139,12 +142,18 @@ void CSysinfoPpg::OnSetId() {
 }
 
 void CSysinfoPpg::OnSetIr() {
+    if (RefusedWhileAnotherWaits(this)) {
+        return;
+    }
     // A direct command: the head keeps it without a commit.
     const int result = HeadCall(PTZ_SetIrControl, m_pIrOn->isChecked() ? 1 : 0);
     ShowOutcome(this, result, QStringLiteral("SET IR."));
 }
 
 void CSysinfoPpg::OnSetInitial() {
+    if (RefusedWhileAnotherWaits(this, QStringLiteral("INITIAL"))) {
+        return;
+    }
     if (ShowMessage(this, QStringLiteral("SET INITIAL VALUE. ARE YOU OK?"),
                     QStringLiteral("INITIAL"), MsgButtons::OkCancel,
                     MsgIcon::Question) != MsgResult::Ok) {

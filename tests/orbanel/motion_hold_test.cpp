@@ -250,3 +250,42 @@ TEST_F(MotionHoldTest, WhatTakesTheKeyboardFromAHeldKeyStopsIt) {
         EXPECT_EQ(requests(), (Frames{ActMotorFrame(4, 0), kStopTiltFrame, kStopPanFrame}));
     }
 }
+
+TEST_F(MotionHoldTest, ThePanelLosingTheInputEndsAMouseHoldAsItEndsAKeyHold) {
+    QWidget other;
+    other.resize(100, 100);
+    const struct {
+        const char* what;
+        std::function<void(MotionHoldTest&)> take;
+    } takers[] = {
+        {"another window activated",
+         [&other](MotionHoldTest&) {
+             other.show();
+             other.activateWindow();
+             EXPECT_TRUE(QTest::qWaitForWindowActive(&other));
+         }},
+        {"the panel hidden", [](MotionHoldTest& t) { t.panel().hide(); }},
+        {"the panel minimised", [](MotionHoldTest& t) { t.panel().showMinimized(); }},
+    };
+    for (const Hold& hold : holds()) {
+        for (const auto& taker : takers) {
+            SCOPED_TRACE(testing::Message() << hold.name << ", " << taker.what);
+            other.hide();
+            panel().showNormal();
+            panel().activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&panel()));
+            head.clearRequests();
+            hold.start(*this);
+            ASSERT_EQ(requests(), Frames{ActMotorFrame(4, 1)});
+
+            taker.take(*this);
+            EXPECT_EQ(requests(), (Frames{ActMotorFrame(4, 1), kStopTiltFrame, kStopPanFrame}));
+            EXPECT_FALSE(pad(IDC_PAD_RIGHT)->isDown());
+
+            // The release that comes late is not the operator's letting go of a new hold.
+            hold.end(*this);
+            EXPECT_EQ(requests().size(), 3u);
+            EXPECT_TRUE(panel().IsConnected());
+        }
+    }
+}

@@ -5,11 +5,13 @@
 
 #include <velomux.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QWheelEvent>
 
 namespace {
 
@@ -151,7 +153,7 @@ TEST_F(PanelCommandsTest, SynchronizeSendsTheNewStateAndKeepsItWhenRefused) {
               (std::vector<headsim::Bytes>{RequestFrame(0x9A, {1}), RequestFrame(0x9A, {0})}));
 }
 
-TEST_F(PanelCommandsTest, SlidersSendOnReleaseOnly) {
+TEST_F(PanelCommandsTest, SlidersSendTheLevelTheOperatorChose) {
     QSlider* pan = panel().PanSpeedSlider();
     QSlider* tilt = panel().TiltSpeedSlider();
     ASSERT_EQ(pan->value(), 1);
@@ -165,15 +167,55 @@ TEST_F(PanelCommandsTest, SlidersSendOnReleaseOnly) {
     EXPECT_EQ(pan->value(), 3);
     EXPECT_EQ(requests(), std::vector<headsim::Bytes>{SetSpeed(4, 3)});
 
-    // The keyboard moves the slider but sends nothing.
+    // A key that moves the handle sends the level it shows at once; one that leaves it (at an
+    // end) sends nothing. The head's level is the one shown after every key.
+    const struct {
+        const char* name;
+        int key;
+        int from;
+        int to;
+    } keys[] = {
+        {"Right", Qt::Key_Right, 2, 3},
+        {"Left", Qt::Key_Left, 2, 1},
+        {"Up", Qt::Key_Up, 3, 4},
+        {"Down", Qt::Key_Down, 4, 3},
+        {"Page Up", Qt::Key_PageUp, 1, 2},
+        {"Page Down", Qt::Key_PageDown, 2, 1},
+        {"Home", Qt::Key_Home, 4, 1},
+        {"End", Qt::Key_End, 1, 4},
+        {"Left at level 1", Qt::Key_Left, 1, 1},
+        {"End at level 4", Qt::Key_End, 4, 4},
+    };
+    for (QSlider* slider : {pan, tilt}) {
+        const uint8_t axis = slider == pan ? 4 : 0;
+        for (const auto& key : keys) {
+            SCOPED_TRACE(testing::Message() << (slider == pan ? "PAN " : "TILT ") << key.name);
+            slider->setValue(key.from);
+            head.setSpeedLevel(axis, key.from);
+            head.clearRequests();
+            slider->setFocus();
+            QTest::keyClick(slider, static_cast<Qt::Key>(key.key));
+            EXPECT_EQ(slider->value(), key.to);
+            EXPECT_EQ(requests(), key.to == key.from ? std::vector<headsim::Bytes>{}
+                                                     : std::vector<headsim::Bytes>{SetSpeed(
+                                                           axis, static_cast<uint8_t>(key.to))});
+            EXPECT_EQ(head.speedLevel(axis), slider->value());
+        }
+    }
+
+    // So does the wheel.
+    pan->setValue(2);
     head.clearRequests();
-    pan->setFocus();
-    QTest::keyClick(pan, Qt::Key_Left);
-    QTest::keyClick(tilt, Qt::Key_Right);
-    EXPECT_EQ(pan->value(), 2);
-    EXPECT_TRUE(requests().empty());
+    QWheelEvent wheel(QPointF(5, 5), pan->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(pan, &wheel);
+    EXPECT_NE(pan->value(), 2);
+    EXPECT_EQ(requests(),
+              std::vector<headsim::Bytes>{SetSpeed(4, static_cast<uint8_t>(pan->value()))});
+    head.clearRequests();
 
     // A click on the track moves the tilt slider a step and sends where it ended.
+    tilt->setValue(1);
     const int before = tilt->value();
     const QRect groove = SliderPart(tilt, before, QStyle::SC_SliderGroove);
     QTest::mouseClick(tilt, Qt::LeftButton, {}, QPoint(groove.right() - 2, groove.center().y()));

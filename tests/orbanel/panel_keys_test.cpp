@@ -206,15 +206,17 @@ TEST_F(PanelKeysTest, KeysWhileDisconnectedSendNothing) {
 TEST_F(PanelKeysTest, SlidersAndTheFocusChainKeepTheirKeys) {
     QSlider* slider = panel().PanSpeedSlider();
     slider->setValue(2);
-    // The arrows, also the keypad's own without Num Lock, move the focused slider; the head hears
-    // nothing of it.
+    // The arrows, also the keypad's own without Num Lock, move the focused slider, which sends
+    // each level it shows.
     press({Qt::Key_Up});
     release({Qt::Key_Up});
     EXPECT_EQ(slider->value(), 3);
     press({Qt::Key_Down, Qt::KeypadModifier});
     release({Qt::Key_Down, Qt::KeypadModifier});
     EXPECT_EQ(slider->value(), 2);
-    EXPECT_TRUE(requests().empty());
+    EXPECT_EQ(requests(), (std::vector<headsim::Bytes>{RequestFrame(0x86, {4, 3}),
+                                                       RequestFrame(0x86, {4, 2})}));
+    head.clearRequests();
 
     // Tab still walks the focus chain.
     panel().activateWindow();

@@ -222,8 +222,8 @@ TEST(JoyTranslatorTest, ResetAndStopMotionsForgetWhatRan) {
               (Commands{Act(kPan, 1), Act(kTilt, 1), Speed(kPan, 1)}));
     EXPECT_EQ(translator.TiltJoyState(), 1);
 
-    // The controller is gone: both motions stop, once.
-    EXPECT_EQ(translator.StopMotions(), (Commands{Stop(kPan), Stop(kTilt)}));
+    // The controller is gone: both motions stop, once, tilt first.
+    EXPECT_EQ(translator.StopMotions(), (Commands{Stop(kTilt), Stop(kPan)}));
     EXPECT_TRUE(translator.StopMotions().empty());
     EXPECT_EQ(translator.PanJoyState(), -1);
     EXPECT_EQ(translator.TiltJoyState(), -1);

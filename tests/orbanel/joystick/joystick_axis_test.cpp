@@ -156,8 +156,9 @@ TEST_F(JoystickAxisTest, UnpluggedJoystickStopsTheMotionsItStarted) {
     stick.setAxis(kAxisY, kLeftOrUp);
     ASSERT_EQ(ticks(1), (Frames{ActMotor(4, 1), ActMotor(0, 1)}));
 
+    // Tilt first, as every other path stops the head.
     stick.detach();
-    EXPECT_EQ(ticks(1), (Frames{StopMotor(4), StopMotor(0)}));
+    EXPECT_EQ(ticks(1), (Frames{StopMotor(0), StopMotor(4)}));
     EXPECT_EQ(head.motionDirection(4), -1);
     EXPECT_EQ(head.motionDirection(0), -1);
     EXPECT_TRUE(ticks(5).empty());

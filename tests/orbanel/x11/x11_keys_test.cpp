@@ -1,6 +1,7 @@
 // The numeric keypad on a real X server, as the operator meets it: the server's own key repeats,
 // a context menu or a box that takes the keyboard while a key is held, and Enter pressed under a
-// held key. Every held motion ends with one pair of stops (tilt, then pan) at the release.
+// held key. Every held motion ends with one pair of stops (tilt, then pan) at the release. Also
+// the mouse's hold when another window takes the input, and a speed slider's own keys.
 #include "panel_fixture.h"
 #include "x11_session.h"
 
@@ -69,6 +70,7 @@ class X11KeysTest : public PanelTest {
         for (const QString& key : {kKeypad4, kKeypad6, kKeypad8}) {
             Xdo({QStringLiteral("keyup"), key});
         }
+        Xdo({QStringLiteral("mouseup"), QStringLiteral("1")});
         QTest::qWait(100);
         CloseBoxesAndMenus();
     }
@@ -162,4 +164,57 @@ TEST_F(X11KeysTest, KeypadEnterUnderAHeldKeyNeitherEndsThePanelNorDisconnects) {
         QTest::qWait(300);
         EXPECT_EQ(requests(), (Frames{ActMotorFrame(4, 1), kStopTiltFrame, kStopPanFrame}));
     }
+}
+
+TEST_F(X11KeysTest, ASliderSendsEveryLevelItsKeysShow) {
+    QSlider* slider = panel().PanSpeedSlider();
+    ASSERT_EQ(slider->value(), 1);
+    const struct {
+        const char* key;
+        int level;  // shown, and at the head, afterwards
+    } keys[] = {{"Right", 2}, {"Up", 3},    {"End", 4},  {"Left", 3}, {"Page_Down", 2},
+                {"Home", 1},  {"Prior", 2}, {"Down", 1}, {"Left", 1}};
+    Frames expected;
+    int shown = 1;
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.key);
+        ASSERT_TRUE(Xdo({QStringLiteral("key"), QString::fromLatin1(key.key)}));
+        QTest::qWait(150);
+        EXPECT_EQ(slider->value(), key.level);
+        if (key.level != shown) {
+            expected.push_back(RequestFrame(0x86, {4, static_cast<uint8_t>(key.level)}));
+        }
+        shown = key.level;
+        EXPECT_EQ(requests(), expected);
+        EXPECT_EQ(head.speedLevel(4), slider->value());
+    }
+}
+
+TEST_F(X11KeysTest, AnotherWindowTakingTheInputEndsAMouseHold) {
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("another program"));
+    other.resize(200, 100);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    panel().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel()));
+    head.clearRequests();
+
+    const QPoint at = screenCentre(IDC_PAD_RIGHT);
+    ASSERT_TRUE(Xdo({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                     QStringLiteral("mousedown"), QStringLiteral("1")}));
+    QTest::qWait(200);
+    ASSERT_EQ(requests(), Frames{ActMotorFrame(4, 1)});
+
+    // The other window takes the keyboard; the button is still held down on the panel.
+    ASSERT_TRUE(Xdo(
+        {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(other.winId())}));
+    QTest::qWait(300);
+    EXPECT_EQ(requests(), (Frames{ActMotorFrame(4, 1), kStopTiltFrame, kStopPanFrame}));
+    EXPECT_FALSE(control<CPtButton>(IDC_PAD_RIGHT)->isDown());
+
+    // Its release, which the panel still gets, sends nothing more.
+    ASSERT_TRUE(Xdo({QStringLiteral("mouseup"), QStringLiteral("1")}));
+    QTest::qWait(300);
+    EXPECT_EQ(requests().size(), 3u);
 }
