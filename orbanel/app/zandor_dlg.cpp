@@ -8,6 +8,7 @@
 #include "app/preset_caption.h"
 #include "app/pt_button.h"
 #include "app/selport_dlg.h"
+#include "app/setting_group.h"
 #include "app/speed_slider.h"
 #include "app/zandor_icon.h"
 #include "common/control_id.h"
@@ -23,7 +24,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
@@ -133,7 +133,7 @@ void CZandorDlg::CreateControls() {
     PlaceControl(m_pSynchronize, 194, 125, 93, 10);
     m_pSynchronize->setEnabled(false);
 
-    auto* group = new QGroupBox(QStringLiteral("SETTING"), this);
+    auto* group = new CSettingGroup(QStringLiteral("SETTING"), this);
     PlaceControl(group, 191, 147, 136, 80);
     QPushButton* preset = AddButton(IDC_PRESET, QStringLiteral("PRESET"), 202, 160, 50, 25);
     QPushButton* autoPilot =
