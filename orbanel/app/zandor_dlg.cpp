@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
+#include <QScopedPointer>
 
 #include <algorithm>
 #include <utility>
@@ -256,12 +257,15 @@ void CZandorDlg::SetControlsEnabled(bool enabled) {
 }
 
 void CZandorDlg::OnConnect() {
-    CSelportDlg selport(this, [](const ConnectionChoice& choice) {
-        const QByteArray address = choice.address.toLatin1();
-        return (choice.lan ? HeadCall(PTZ_LanOpen, address.constData(), PTZ_LAN_PORT)
-                           : HeadCall(PTZ_DevOpen, choice.port)) == PTZ_OK;
-    });
-    if (RunModal(selport) != QDialog::Accepted) {
+    // Torn down once the event loop is back: the operator waits for the head's state, not for the
+    // dialog's widgets to go.
+    const QScopedPointer<CSelportDlg, QScopedPointerDeleteLater> selport(
+        new CSelportDlg(this, [](const ConnectionChoice& choice) {
+            const QByteArray address = choice.address.toLatin1();
+            return (choice.lan ? HeadCall(PTZ_LanOpen, address.constData(), PTZ_LAN_PORT)
+                               : HeadCall(PTZ_DevOpen, choice.port)) == PTZ_OK;
+        }));
+    if (RunModal(*selport) != QDialog::Accepted) {
         return;
     }
     if (ReadHeadState() == 0) {
@@ -275,7 +279,7 @@ void CZandorDlg::OnConnect() {
     m_bConnected = true;
     ReportLinkResult(PTZ_OK);
     setWindowTitle(QString::fromLatin1(kAppName) + QLatin1Char('-') +
-                   selport.Choice().Description());
+                   selport->Choice().Description());
     m_nAutoPilotMode = 0;
     StartJoystick();
     if (m_joystick.HasDevice()) {
