@@ -169,6 +169,10 @@ bool CPanelKeys::OnKeyPress(const QKeyEvent& event) {
     const int id = padId != 0    ? padId
                    : preset != 0 ? kPresetButtonIds[static_cast<size_t>(preset - 1)]
                                  : 0;
+    // Most keys are none of the panel's: they are let through without a search of its controls.
+    if (id == 0) {
+        return false;
+    }
     auto* button = FindControl<QAbstractButton>(m_pPanel, id);
     if (button == nullptr || !button->isEnabled()) {
         return false;

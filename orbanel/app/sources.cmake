@@ -17,6 +17,8 @@ target_sources(orbanel_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/pt_button.h
     ${CMAKE_CURRENT_LIST_DIR}/selport_dlg.cpp
     ${CMAKE_CURRENT_LIST_DIR}/selport_dlg.h
+    ${CMAKE_CURRENT_LIST_DIR}/setting_group.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/setting_group.h
     ${CMAKE_CURRENT_LIST_DIR}/speed_slider.cpp
     ${CMAKE_CURRENT_LIST_DIR}/speed_slider.h
     ${CMAKE_CURRENT_LIST_DIR}/zandor_app.cpp

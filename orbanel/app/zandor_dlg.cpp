@@ -8,6 +8,7 @@
 #include "app/preset_caption.h"
 #include "app/pt_button.h"
 #include "app/selport_dlg.h"
+#include "app/setting_group.h"
 #include "app/speed_slider.h"
 #include "app/zandor_icon.h"
 #include "common/control_id.h"
@@ -23,11 +24,11 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
+#include <QScopedPointer>
 
 #include <algorithm>
 #include <utility>
@@ -133,7 +134,7 @@ void CZandorDlg::CreateControls() {
     PlaceControl(m_pSynchronize, 194, 125, 93, 10);
     m_pSynchronize->setEnabled(false);
 
-    auto* group = new QGroupBox(QStringLiteral("SETTING"), this);
+    auto* group = new CSettingGroup(QStringLiteral("SETTING"), this);
     PlaceControl(group, 191, 147, 136, 80);
     QPushButton* preset = AddButton(IDC_PRESET, QStringLiteral("PRESET"), 202, 160, 50, 25);
     QPushButton* autoPilot =
@@ -254,12 +255,15 @@ void CZandorDlg::SetControlsEnabled(bool enabled) {
 }
 
 void CZandorDlg::OnConnect() {
-    CSelportDlg selport(this, [](const ConnectionChoice& choice) {
-        const QByteArray address = choice.address.toLatin1();
-        return (choice.lan ? HeadCall(PTZ_LanOpen, address.constData(), PTZ_LAN_PORT)
-                           : HeadCall(PTZ_DevOpen, choice.port)) == PTZ_OK;
-    });
-    if (RunModal(selport) != QDialog::Accepted) {
+    // Torn down once the event loop is back: the operator waits for the head's state, not for the
+    // dialog's widgets to go.
+    const QScopedPointer<CSelportDlg, QScopedPointerDeleteLater> selport(
+        new CSelportDlg(this, [](const ConnectionChoice& choice) {
+            const QByteArray address = choice.address.toLatin1();
+            return (choice.lan ? HeadCall(PTZ_LanOpen, address.constData(), PTZ_LAN_PORT)
+                               : HeadCall(PTZ_DevOpen, choice.port)) == PTZ_OK;
+        }));
+    if (RunModal(*selport) != QDialog::Accepted) {
         return;
     }
     emit linkOpened();
@@ -274,7 +278,7 @@ void CZandorDlg::OnConnect() {
     m_bConnected = true;
     ReportLinkResult(PTZ_OK);
     setWindowTitle(QString::fromLatin1(kAppName) + QLatin1Char('-') +
-                   selport.Choice().Description());
+                   selport->Choice().Description());
     m_nAutoPilotMode = 0;
     StartJoystick();
     if (m_joystick.HasDevice()) {

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStringList>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -26,6 +27,18 @@ QRadioButton* AddRadio(QWidget* parent, int id, const QString& caption) {
     auto* radio = new QRadioButton(caption, parent);
     SetControlId(radio, id);
     return radio;
+}
+
+// SPEED 1 to SPEED 20.
+const QStringList& ProfileEntries() {
+    static const QStringList entries = [] {
+        QStringList list;
+        for (int profile = 1; profile <= kSpeedProfileCount; ++profile) {
+            list.append(QString::asprintf("SPEED %d", profile));
+        }
+        return list;
+    }();
+    return entries;
 }
 
 // The whole row, or nothing: bytes of a failed read are not the head's.
@@ -43,9 +56,7 @@ bool ReadRow(const MemRegion& region, SpeedRow& row) {
 CAxisPpg::CAxisPpg(const QString& profileFile, const AxisPageTable& axis)
     : CPropertyPage(axis.templateId, QString::fromLatin1(axis.caption)),
       m_strProfileFile(profileFile),
-      m_axis(axis) {
-    CreateControls();
-}
+      m_axis(axis) {}
 
 void CAxisPpg::CreateControls() {
     auto* layout = new QVBoxLayout(this);
@@ -89,6 +100,9 @@ void CAxisPpg::CreateControls() {
         auto* list = new QComboBox(speed);
         SetControlId(list, IDC_AXIS_SPEED_LEVEL1 + level - 1);
         list->setMinimumContentsLength(9);
+        // The entries are the same on every page and never change: one insertion each, made
+        // while the page is built rather than while the operator waits for the head's values.
+        list->addItems(ProfileEntries());
         m_pSpeedList[static_cast<size_t>(level - 1)] = list;
         const int row = (level - 1) / 2;
         const int column = 2 * ((level - 1) % 2);
@@ -140,9 +154,6 @@ void CAxisPpg::OnInitDialog() {
     }
 
     for (QComboBox* list : m_pSpeedList) {
-        for (int profile = 1; profile <= kSpeedProfileCount; ++profile) {
-            list->addItem(QString::asprintf("SPEED %d", profile));
-        }
         list->setCurrentIndex(0);
     }
     m_profiles =

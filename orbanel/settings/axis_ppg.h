@@ -40,10 +40,10 @@ class CAxisPpg : public CPropertyPage {
     const SpeedProfileTable& SpeedProfiles() const { return m_profiles; }
 
   protected:
+    void CreateControls() override;
     void OnInitDialog() override;
 
   private:
-    void CreateControls();
     // Selects, for each level, the profile that the head's speed table holds.
     void MatchHeadSpeedTable();
 

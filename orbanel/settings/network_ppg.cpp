@@ -30,9 +30,7 @@ std::array<uint8_t, 6> MacAddressForUnit(uint32_t unitNumber) {
             static_cast<uint8_t>(unitNumber & 0xFF)};
 }
 
-CNetworkPpg::CNetworkPpg() : CPropertyPage(106, QStringLiteral("NETWORK")) {
-    CreateControls();
-}
+CNetworkPpg::CNetworkPpg() : CPropertyPage(106, QStringLiteral("NETWORK")) {}
 
 void CNetworkPpg::CreateControls() {
     auto* layout = new QGridLayout(this);

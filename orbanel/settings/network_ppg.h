@@ -34,11 +34,10 @@ class CNetworkPpg : public CPropertyPage {
     CNetworkPpg();
 
   protected:
+    void CreateControls() override;
     void OnInitDialog() override;
 
   private:
-    void CreateControls();
-
     void OnSet();
     void OnSetMac();
 

@@ -1,9 +1,20 @@
 #include "settings/property_sheet.h"
 
+#include "common/dialog_units.h"
 #include "settings/property_page.h"
 
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+
+namespace {
+
+// The largest page of the sheets, in dialog units: an axis page's width, the SYSTEM INFO page's
+// height.
+constexpr int kPageWidth = 222;
+constexpr int kPageHeight = 227;
+
+}  // namespace
 
 CPropertySheet::CPropertySheet(const QString& caption, QWidget* parentWindow, int startPage)
     : QDialog(parentWindow), m_nStartPage(startPage) {
@@ -18,6 +29,9 @@ CPropertySheet::CPropertySheet(const QString& caption, QWidget* parentWindow, in
 }
 
 void CPropertySheet::AddPage(CPropertyPage* page) {
+    // Every page takes the size of the largest, as the window is sized before most of them are
+    // built: the window keeps its size as they come.
+    page->setMinimumSize(DluX(kPageWidth), DluY(kPageHeight));
     m_pTabs->addTab(page, page->Caption());
 }
 
@@ -38,7 +52,34 @@ bool CPropertySheet::Create() {
     if (CPropertyPage* page = GetActivePage()) {
         page->Activate();
     }
+    // The pages behind are built while the program waits for the operator, so that a click on
+    // their tab finds them ready; none of this reads the head.
+    QTimer::singleShot(0, this, &CPropertySheet::BuildNextPage);
     return true;
+}
+
+void CPropertySheet::BuildNextPage() {
+    if (m_bClosed) {
+        return;
+    }
+    for (int index = 0; index < m_pTabs->count(); ++index) {
+        CPropertyPage* page = GetPage(index);
+        if (page != nullptr && !page->HasControls()) {
+            page->EnsureControls();
+            // Polished and laid out at the size it will show at, so that its tab only shows it.
+            if (const QWidget* front = m_pTabs->currentWidget(); front != nullptr) {
+                page->setGeometry(front->geometry());
+            }
+            page->ensurePolished();
+            if (QLayout* layout = page->layout()) {
+                layout->activate();
+            }
+            QTimer::singleShot(0, this, &CPropertySheet::BuildNextPage);
+            return;
+        }
+    }
+    for (int index = 0; index < m_pTabs->count(); ++index) {
+    }
 }
 
 CPropertyPage* CPropertySheet::GetPage(int index) const {

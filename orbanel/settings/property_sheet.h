@@ -36,6 +36,9 @@ class CPropertySheet : public QDialog {
     virtual void OnSheetClosed() {}
 
   private:
+    // Builds the first page that has no controls yet, then comes back for the next.
+    void BuildNextPage();
+
     QTabWidget* m_pTabs = nullptr;
     int m_nStartPage;
     bool m_bCreated = false;

@@ -43,9 +43,7 @@ QString VersionText(const char (&field)[N]) {
 
 }  // namespace
 
-CSysinfoPpg::CSysinfoPpg() : CPropertyPage(145, QStringLiteral("SYSTEM INFO")) {
-    CreateControls();
-}
+CSysinfoPpg::CSysinfoPpg() : CPropertyPage(145, QStringLiteral("SYSTEM INFO")) {}
 
 void CSysinfoPpg::CreateControls() {
     auto* layout = new QVBoxLayout(this);

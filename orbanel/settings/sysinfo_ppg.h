@@ -31,11 +31,10 @@ class CSysinfoPpg : public CPropertyPage {
     CSysinfoPpg();
 
   protected:
+    void CreateControls() override;
     void OnInitDialog() override;
 
   private:
-    void CreateControls();
-
     void OnSetId();
     void OnSetIr();
     void OnSetInitial();

@@ -9,6 +9,7 @@
 #include <velomux.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -77,6 +78,31 @@ TEST_F(OtherSheetTest, APageReadsTheHeadOnlyWhenFirstBroughtToTheFront) {
     EXPECT_EQ(requests(),
               (std::vector<headsim::Bytes>{Read(0x0127, 1), Read(0x012E, 1), Read(0x0122, 4),
                                            Read(0x0300, 4), Read(0x0310, 4), Read(0x0320, 4)}));
+}
+
+// The pages behind the first are built after the window shows, and a page's controls may come
+// only when it is first shown: the window must not change its size as they come, nor may building
+// them ask the head anything.
+TEST_F(OtherSheetTest, TheWindowKeepsItsSizeAsThePagesAreBuiltAndShown) {
+    COtherPst* sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    const QSize opened = sheet->size();
+    head.clearRequests();
+    for (int turn = 0; turn < 8; ++turn) {
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(sheet->size(), opened);
+    EXPECT_TRUE(requests().empty());
+    for (int page : {kPanTab, kTiltTab, kSysinfoTab, kNetworkTab}) {
+        showPage(page);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(sheet->size(), opened) << "page " << page;
+        QWidget* shown = sheetPage(page);
+        ASSERT_NE(shown, nullptr);
+        // Every page fits the window as it opened.
+        EXPECT_LE(shown->sizeHint().width(), shown->width()) << "page " << page;
+        EXPECT_LE(shown->sizeHint().height(), shown->height()) << "page " << page;
+    }
 }
 
 TEST_F(OtherSheetTest, ClosingGivesOtherBackAndRefreshesThePanelFromTheHead) {
