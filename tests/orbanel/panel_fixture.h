@@ -20,6 +20,8 @@ class TestHome {
     ~TestHome();
     QString documents() const;  // created by the constructor
     QString settingsFile() const;
+    // XDG_RUNTIME_DIR, where the panel claims its controller.
+    QString runtimeFolder() const;
     // Creates the settings folder and writes `text` as setting.ini.
     void writeSettings(const QByteArray& text) const;
     QByteArray readSettings() const;
@@ -28,6 +30,7 @@ class TestHome {
     QTemporaryDir m_dir;
     QByteArray m_oldHome;
     QByteArray m_oldConfig;
+    QByteArray m_oldRuntime;
 };
 
 class PanelTest : public PanelDriver {
