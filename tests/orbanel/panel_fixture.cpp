@@ -10,13 +10,10 @@ TestHome::TestHome()
       m_oldRuntime(qgetenv("XDG_RUNTIME_DIR")) {
     qputenv("HOME", m_dir.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (m_dir.path() + QStringLiteral("/.config")).toUtf8());
-    // The controllers' claims of this test only: tests running at once must not see each
-    // other's panels holding the same virtual controller.
-    const QString runtime = m_dir.path() + QStringLiteral("/run");
-    QDir().mkdir(runtime);
-    QFile::setPermissions(runtime,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    // The controllers' claims of this test only, outside its home so that they do not show in
+    // the home's tree: tests running at once must not see each other's panels holding the same
+    // virtual controller.
+    qputenv("XDG_RUNTIME_DIR", m_runtime.path().toUtf8());
     QDir(m_dir.path()).mkdir(QStringLiteral("Documents"));
     // The panel must find this documents folder and no other.
     EXPECT_EQ(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), documents());
@@ -37,7 +34,7 @@ TestHome::~TestHome() {
 }
 
 QString TestHome::runtimeFolder() const {
-    return m_dir.path() + QStringLiteral("/run");
+    return m_runtime.path();
 }
 
 QString TestHome::documents() const {

@@ -28,6 +28,7 @@ class TestHome {
 
   private:
     QTemporaryDir m_dir;
+    QTemporaryDir m_runtime;  // created with only the owner's access, as a runtime folder is
     QByteArray m_oldHome;
     QByteArray m_oldConfig;
     QByteArray m_oldRuntime;
