@@ -4,6 +4,7 @@
 #include "common/control_id.h"
 #include "common/dialog_units.h"
 #include "common/head_call.h"
+#include "common/head_name.h"
 #include "common/ip_address_ctrl.h"
 #include "common/message_box.h"
 #include "common/private_profile.h"
@@ -20,7 +21,10 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("CONNECTION");
+// Each head's panel keeps its own section; the panel without a head name the plain one.
+QString Section() {
+    return HeadSection(QStringLiteral("CONNECTION"));
+}
 
 }  // namespace
 
@@ -67,15 +71,15 @@ void CSelportDlg::OnInitDialog() {
         m_pPortList->addItem(QStringLiteral("COM%1").arg(port));
     }
     const QString file = SettingsFilePath();
-    const int port = GetPrivateProfileInt(kSection, QStringLiteral("COMMPORT"), 1, file);
+    const int port = GetPrivateProfileInt(Section(), QStringLiteral("COMMPORT"), 1, file);
     m_pPortList->setCurrentIndex(port >= 1 && port <= kPortCount ? port - 1 : -1);
 
     // Text that is not a dotted address shows as 255.255.255.255.
     const QString address = GetPrivateProfileString(
-        kSection, QStringLiteral("IPADDR"), QString::fromLatin1(kDefaultHeadAddress), file, 32);
+        Section(), QStringLiteral("IPADDR"), QString::fromLatin1(kDefaultHeadAddress), file, 32);
     m_ipAddress->SetAddress(AddressFromText(address.toLatin1().constData()));
 
-    if (GetPrivateProfileInt(kSection, QStringLiteral("CONN"), 0, file) == 0) {
+    if (GetPrivateProfileInt(Section(), QStringLiteral("CONN"), 0, file) == 0) {
         m_pRs232c->setChecked(true);
         m_ipAddress->setEnabled(false);
     } else {
@@ -128,7 +132,7 @@ void CSelportDlg::OnOK() {
     // One replacement, so that no crash can leave the choice of one line with the port or
     // address of the other.
     if (!WritePrivateProfileStrings(
-            kSection,
+            Section(),
             choice.lan ? ProfileEntries{{QStringLiteral("CONN"), QStringLiteral("1")},
                                         {QStringLiteral("IPADDR"), choice.address}}
                        : ProfileEntries{{QStringLiteral("CONN"), QStringLiteral("0")},

@@ -14,6 +14,7 @@
 #include "common/control_id.h"
 #include "common/dialog_units.h"
 #include "common/head_call.h"
+#include "common/head_name.h"
 #include "common/message_box.h"
 #include "common/modal_dialog.h"
 #include "common/param_memory.h"
@@ -202,7 +203,7 @@ void CZandorDlg::OnInitDialog() {
     setContextMenuPolicy(Qt::ActionsContextMenu);
 
     setWindowIcon(MakeZandorIcon());
-    setWindowTitle(QString::fromLatin1(kAppName));
+    setWindowTitle(TitleWithHeadName(QString::fromLatin1(kAppName)));
     m_strAppDir = ProgramFolder();
     EnsureSettingsFolder();
 
@@ -277,14 +278,10 @@ void CZandorDlg::OnConnect() {
     FindControlWidget(this, IDC_CONNECT)->setEnabled(false);
     m_bConnected = true;
     ReportLinkResult(PTZ_OK);
-    setWindowTitle(QString::fromLatin1(kAppName) + QLatin1Char('-') +
-                   selport->Choice().Description());
+    setWindowTitle(TitleWithHeadName(QString::fromLatin1(kAppName) + QLatin1Char('-') +
+                                     selport->Choice().Description()));
     m_nAutoPilotMode = 0;
-    StartJoystick();
-    if (m_joystick.HasDevice()) {
-        FindControlWidget(this, IDC_JOYSTICK)->setEnabled(true);
-        m_joystick.Run();
-    }
+    RunJoystick();
 }
 
 void CZandorDlg::OnDisconnect() {
@@ -293,7 +290,7 @@ void CZandorDlg::OnDisconnect() {
     HeadCall(PTZ_DevClose);
     SetControlsEnabled(false);
     FindControlWidget(this, IDC_JOYSTICK)->setEnabled(false);
-    setWindowTitle(QString::fromLatin1(kAppName));
+    setWindowTitle(TitleWithHeadName(QString::fromLatin1(kAppName)));
     FindControlWidget(this, IDC_CONNECT)->setEnabled(true);
     m_bConnected = false;
     m_joystick.Halt();

@@ -141,6 +141,13 @@ class CZandorDlg : public QDialog {
     // Takes the joystick, once: it loads the joystick module, so it waits until the window is
     // up, or until CONNECT should that come sooner.
     void StartJoystick();
+    // At CONNECT: the chosen controller taken if it is free, JOY STICK offered while any
+    // controller is attached (also one that another head's panel reads, so that the choice can
+    // be changed), and the poll started.
+    void RunJoystick();
+    // After JOY STICK: the controller now chosen taken over, and the operator told when it
+    // cannot be.
+    void TakeChosenJoystick();
     // Sends what the joystick asks for, showing each command's effect on the panel.
     void SendJoyCommands(const std::vector<JoyCommand>& commands);
 

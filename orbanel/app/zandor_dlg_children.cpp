@@ -84,4 +84,5 @@ void CZandorDlg::OnJoystick() {
     CJoystickDlg dlg(this);
     RunModal(dlg);
     m_joystick.LoadAssignment();
+    TakeChosenJoystick();
 }

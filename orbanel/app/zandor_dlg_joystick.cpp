@@ -1,15 +1,40 @@
-// The panel's side of the joystick: taking it once, and sending the commands it decided on with
-// each command's effect shown on the panel.
+// The panel's side of the joystick: taking the chosen controller, and sending the commands it
+// decided on with each command's effect shown on the panel.
 #include "app/pad_hold.h"
 #include "app/speed_slider.h"
 #include "app/zandor_dlg.h"
 #include "common/head_call.h"
+#include "common/message_box.h"
 
 #include <velomux.h>
 
 void CZandorDlg::StartJoystick() {
     m_joyStartTimer.stop();
     m_joystick.Start();
+}
+
+void CZandorDlg::RunJoystick() {
+    StartJoystick();
+    // A controller that another panel held at the start may be free by now.
+    m_joystick.Retake();
+    FindControlWidget(this, IDC_JOYSTICK)
+        ->setEnabled(m_joystick.HasDevice() || m_joystick.AnyAttached());
+    if (m_joystick.HasDevice()) {
+        m_joystick.Run();
+    } else if (!m_joystick.Refusal().isEmpty()) {
+        ShowMessage(this, m_joystick.Refusal(), AppCaption(), MsgButtons::Ok, MsgIcon::Warning);
+    }
+}
+
+void CZandorDlg::TakeChosenJoystick() {
+    m_joystick.Retake();
+    if (!m_joystick.HasDevice()) {
+        if (!m_joystick.Refusal().isEmpty()) {
+            ShowMessage(this, m_joystick.Refusal(), AppCaption(), MsgButtons::Ok, MsgIcon::Warning);
+        }
+    } else if (m_bConnected && !m_joystick.PollTimer().isActive()) {
+        m_joystick.Run();
+    }
 }
 
 void CZandorDlg::SendJoyCommands(const std::vector<JoyCommand>& commands) {

@@ -6,6 +6,8 @@ target_sources(orbanel_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/decimal_text.h
     ${CMAKE_CURRENT_LIST_DIR}/dialog_units.h
     ${CMAKE_CURRENT_LIST_DIR}/head_call.h
+    ${CMAKE_CURRENT_LIST_DIR}/head_name.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/head_name.h
     ${CMAKE_CURRENT_LIST_DIR}/ip_address_ctrl.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ip_address_ctrl.h
     ${CMAKE_CURRENT_LIST_DIR}/message_box.cpp

@@ -42,9 +42,6 @@ int StartJoystickLayer() {
     return layer != nullptr ? layer->Start() : -1;
 }
 
-std::unique_ptr<CJoyDevice> OpenFirstJoystick() {
-    if (StartJoystickLayer() < 0) {
-        return nullptr;
-    }
-    return ProcessLayer()->OpenFirstAttached();
+CJoyLayer* StartedJoystickLayer() {
+    return StartJoystickLayer() < 0 ? nullptr : ProcessLayer();
 }

@@ -20,6 +20,5 @@ CJoyLayer* LoadJoyLayer(const QString& path);
 // negative value when the module is missing or the layer cannot start.
 int StartJoystickLayer();
 
-// Starts the layer and opens the first attached controller: nullptr when there is none, or when
-// the layer cannot start.
-std::unique_ptr<CJoyDevice> OpenFirstJoystick();
+// Starts the layer and returns it: nullptr when it cannot start.
+CJoyLayer* StartedJoystickLayer();

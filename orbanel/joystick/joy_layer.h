@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 // One reading of the game controller, as the poll hands it on.
 inline constexpr int kJoyAxisCount = 3;     // X, Y, Z
@@ -41,6 +43,11 @@ class CJoyLayer {
     virtual int Start() = 0;
     // The first attached controller that can be opened, or nullptr.
     virtual std::unique_ptr<CJoyDevice> OpenFirstAttached() = 0;
+    // The names the system gives the attached controllers (UTF-8), in its order; controllers of
+    // the same model share a name.
+    virtual std::vector<std::string> AttachedNames() = 0;
+    // Opens the controller at `index` of AttachedNames, or nullptr.
+    virtual std::unique_ptr<CJoyDevice> OpenAttached(int index) = 0;
 
   protected:
     ~CJoyLayer() = default;

@@ -1,5 +1,6 @@
 #include "joystick/joystick.h"
 
+#include "common/head_name.h"
 #include "common/settings_file.h"
 #include "joystick/joy_device.h"
 #include "joystick/joystick_assignment.h"
@@ -15,11 +16,41 @@ void CJoystick::Start() {
         return;
     }
     m_bStarted = true;
-    m_pDevice = OpenFirstJoystick();
+    Take();
+}
+
+void CJoystick::Take() {
+    m_takenChoice = ReadControllerChoice(SettingsFilePath());
+    TakeResult result = TakeController(m_takenChoice, HeadName());
+    m_taken = std::move(result.taken);
+    m_strRefusal = result.refusal;
+}
+
+void CJoystick::Retake() {
+    if (!m_bStarted) {
+        return;
+    }
+    if (HasDevice() && ReadControllerChoice(SettingsFilePath()) == m_takenChoice) {
+        return;
+    }
+    // Nobody can centre a stick the panel no longer reads.
+    emit commandsDecided(m_translator.StopMotions());
+    // The claim goes before the next is made, so that the same controller can be taken again.
+    m_taken = {};
+    Take();
+    if (HasDevice() && m_pollTimer.isActive()) {
+        m_translator.Reset();
+    } else if (!HasDevice()) {
+        m_pollTimer.stop();
+    }
+}
+
+bool CJoystick::AnyAttached() const {
+    return m_bStarted && !AttachedControllers().isEmpty();
 }
 
 void CJoystick::Run() {
-    if (!m_pDevice) {
+    if (!HasDevice()) {
         return;
     }
     m_translator.Reset();
@@ -42,14 +73,14 @@ void CJoystick::LoadAssignment() {
 }
 
 void CJoystick::Poll() {
-    if (m_pDevice->Poll() < 0) {
+    if (m_taken.device->Poll() < 0) {
         // Nobody can centre a stick that is gone, so a motion it started would run on unchecked.
         emit commandsDecided(m_translator.StopMotions());
-        m_pDevice->Acquire();
+        m_taken.device->Acquire();
         return;
     }
     JoyState state;
-    if (m_pDevice->GetDeviceState(&state) < 0) {
+    if (m_taken.device->GetDeviceState(&state) < 0) {
         return;
     }
     emit commandsDecided(m_translator.Translate(state, m_nAxisFunc, m_nButtonFunc));

@@ -3,6 +3,7 @@
 // are emitted for the panel to send; nothing here speaks to the head.
 #pragma once
 
+#include "joystick/controller_choice.h"
 #include "joystick/joy_translator.h"
 
 #include <QObject>
@@ -21,12 +22,22 @@ class CJoystick : public QObject {
     explicit CJoystick(QObject* parent = nullptr);
     ~CJoystick() override;
 
-    // Takes the first attached controller, the first time only: this loads the joystick module,
+    // Takes the controller stored for this panel's head (the first attached one, if no other
+    // panel has it, when none is stored), the first time only: this loads the joystick module,
     // so the panel calls it once its window is up (or at CONNECT, should that come sooner).
     void Start();
     bool IsStarted() const { return m_bStarted; }
-    // Whether a controller was taken at the start.
-    bool HasDevice() const { return m_pDevice != nullptr; }
+    // Whether a controller is taken.
+    bool HasDevice() const { return m_taken.device != nullptr; }
+    // Takes the stored choice again when it is not what the panel reads (a choice changed in
+    // JOY STICK, a controller that another panel held at the last try); a motion the old
+    // controller started is stopped first. Does nothing before Start.
+    void Retake();
+    // Why the stored choice is not read, in the operator's words (held by another head's panel,
+    // not attached); empty when it is, or when there was nothing to take.
+    const QString& Refusal() const { return m_strRefusal; }
+    // Whether any controller is attached, taken or not.
+    bool AnyAttached() const;
 
     // The link is up: a fresh translator, the stored assignment, and the poll running. Does
     // nothing without a controller.
@@ -50,9 +61,12 @@ class CJoystick : public QObject {
 
   private:
     void Poll();
+    void Take();
 
     bool m_bStarted = false;
-    std::unique_ptr<CJoyDevice> m_pDevice;
+    TakenController m_taken;
+    ControllerChoice m_takenChoice;  // the stored choice m_taken was taken for
+    QString m_strRefusal;
     QTimer m_pollTimer;
     CJoyTranslator m_translator;  // motion states and button latches between ticks
     std::array<int, kJoyAxisCount> m_nAxisFunc{};

@@ -1,10 +1,14 @@
 #include "joystick/joystick_assignment.h"
 
+#include "common/head_name.h"
 #include "common/private_profile.h"
 
 namespace {
 
-const QString kSection = QStringLiteral("JOYSTICK");
+// Each head's panel keeps its own section; the panel without a head name the plain one.
+QString Section() {
+    return HeadSection(QStringLiteral("JOYSTICK"));
+}
 
 constexpr int kAxisDefaults[] = {kAxisFuncPanControl, kAxisFuncTiltControl, kAxisFuncNone};
 
@@ -22,7 +26,7 @@ int JoyAssignmentDefault(int slot) {
 }
 
 int ReadJoyAssignment(int slot, const QString& settingsFile) {
-    return GetPrivateProfileInt(kSection, JoyAssignmentKey(slot), JoyAssignmentDefault(slot),
+    return GetPrivateProfileInt(Section(), JoyAssignmentKey(slot), JoyAssignmentDefault(slot),
                                 settingsFile);
 }
 
@@ -32,7 +36,7 @@ bool WriteJoyAssignments(const std::array<int, kJoyAssignmentCount>& codes,
     for (int slot = 0; slot < kJoyAssignmentCount; ++slot) {
         entries.append({JoyAssignmentKey(slot), QString::number(codes[static_cast<size_t>(slot)])});
     }
-    return WritePrivateProfileStrings(kSection, entries, settingsFile);
+    return WritePrivateProfileStrings(Section(), entries, settingsFile);
 }
 
 const QStringList& AxisFuncTexts() {

@@ -4,6 +4,7 @@
 #include "common/dialog_units.h"
 #include "common/private_profile.h"
 #include "common/settings_file.h"
+#include "joystick/controller_choice.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -82,6 +83,11 @@ void CJoystickDlg::CreateControls() {
         PlaceControl(m_pFuncBox[static_cast<size_t>(slot)], x + 42, y, 96, 14);
     }
 
+    addLabel(QStringLiteral("CONTROLLER"), 7, 97, 80);
+    m_pControllerBox = new QComboBox(this);
+    SetControlId(m_pControllerBox, IDC_JOY_CONTROLLER);
+    PlaceControl(m_pControllerBox, 7, 110, 134, 14);
+
     auto* set = new QPushButton(QStringLiteral("SET"), this);
     SetControlId(set, IDC_JOY_SET);
     PlaceControl(set, 350, 165, 50, 16);
@@ -105,6 +111,31 @@ void CJoystickDlg::OnInitDialog() {
         // A stored code that names no list entry leaves the box without a selection.
         box->setCurrentIndex(code >= 0 && code < box->count() ? code : -1);
     }
+
+    // The entry's data is the stored value: empty for NONE, else the controller's name.
+    m_pControllerBox->addItem(QStringLiteral("NONE"), QString());
+    for (const QString& name : AttachedControllers()) {
+        // Two of the same model are one choice: the panel takes whichever of them is free.
+        if (m_pControllerBox->findData(name) < 0) {
+            m_pControllerBox->addItem(name, name);
+        }
+    }
+    const ControllerChoice choice = ReadControllerChoice(file);
+    switch (choice.kind) {
+        case ControllerChoice::Kind::Unset:
+            m_pControllerBox->setCurrentIndex(-1);
+            break;
+        case ControllerChoice::Kind::None:
+            m_pControllerBox->setCurrentIndex(0);
+            break;
+        case ControllerChoice::Kind::Named:
+            // A controller chosen before and unplugged now stays the choice.
+            if (m_pControllerBox->findData(choice.name) < 0) {
+                m_pControllerBox->addItem(choice.name, choice.name);
+            }
+            m_pControllerBox->setCurrentIndex(m_pControllerBox->findData(choice.name));
+            break;
+    }
 }
 
 void CJoystickDlg::OnSet() {
@@ -112,7 +143,16 @@ void CJoystickDlg::OnSet() {
     for (size_t slot = 0; slot < codes.size(); ++slot) {
         codes[slot] = m_pFuncBox[slot]->currentIndex();
     }
-    if (!WriteJoyAssignments(codes, SettingsFilePath())) {
+    const QString file = SettingsFilePath();
+    bool written = WriteJoyAssignments(codes, file);
+    if (written && m_pControllerBox->currentIndex() >= 0) {
+        const QString name = m_pControllerBox->currentData().toString();
+        written = WriteControllerChoice(name.isEmpty()
+                                            ? ControllerChoice{ControllerChoice::Kind::None, {}}
+                                            : ControllerChoice{ControllerChoice::Kind::Named, name},
+                                        file);
+    }
+    if (!written) {
         ReportSettingsWriteFailure(this, ProfileWriteError());
     }
 }

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 #include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -114,6 +116,25 @@ class CSdlJoyLayer final : public CJoyLayer {
             }
         }
         return nullptr;
+    }
+
+    std::vector<std::string> AttachedNames() override {
+        SDL_JoystickUpdate();
+        std::vector<std::string> names;
+        const int count = SDL_NumJoysticks();
+        for (int index = 0; index < count; ++index) {
+            const char* name = SDL_JoystickNameForIndex(index);
+            names.emplace_back(name != nullptr ? name : "");
+        }
+        return names;
+    }
+
+    std::unique_ptr<CJoyDevice> OpenAttached(int index) override {
+        if (index < 0 || index >= SDL_NumJoysticks()) {
+            return nullptr;
+        }
+        SDL_Joystick* joystick = SDL_JoystickOpen(index);
+        return joystick != nullptr ? std::make_unique<CSdlJoyDevice>(joystick) : nullptr;
     }
 };
 

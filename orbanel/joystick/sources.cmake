@@ -1,4 +1,6 @@
 target_sources(orbanel_core PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/controller_choice.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/controller_choice.h
     ${CMAKE_CURRENT_LIST_DIR}/joy_device.cpp
     ${CMAKE_CURRENT_LIST_DIR}/joy_device.h
     ${CMAKE_CURRENT_LIST_DIR}/joy_layer.h

@@ -8,7 +8,9 @@
 // After windows.h, which it needs.
 #include <mmsystem.h>
 
+#include <string>
 #include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -92,6 +94,52 @@ class CWinmmJoyLayer final : public CJoyLayer {
             }
         }
         return nullptr;
+    }
+
+    std::vector<std::string> AttachedNames() override {
+        std::vector<std::string> names;
+        for (UINT id : AttachedIds()) {
+            JOYCAPSW caps{};
+            names.push_back(ReadCaps(id, &caps) ? Utf8Name(caps.szPname) : std::string());
+        }
+        return names;
+    }
+
+    std::unique_ptr<CJoyDevice> OpenAttached(int index) override {
+        const std::vector<UINT> ids = AttachedIds();
+        if (index < 0 || static_cast<size_t>(index) >= ids.size()) {
+            return nullptr;
+        }
+        JOYCAPSW caps{};
+        JOYINFOEX info{};
+        const UINT id = ids[static_cast<size_t>(index)];
+        if (!ReadCaps(id, &caps) || !ReadPosition(id, &info)) {
+            return nullptr;
+        }
+        return std::make_unique<CWinmmJoyDevice>(id, caps, info);
+    }
+
+  private:
+    // The identifiers that read as a controller now: the system keeps a slot for each it knows,
+    // attached or not.
+    static std::vector<UINT> AttachedIds() {
+        std::vector<UINT> ids;
+        const UINT count = joyGetNumDevs();
+        for (UINT id = 0; id < count; ++id) {
+            JOYCAPSW caps{};
+            JOYINFOEX info{};
+            if (ReadCaps(id, &caps) && ReadPosition(id, &info)) {
+                ids.push_back(id);
+            }
+        }
+        return ids;
+    }
+
+    static std::string Utf8Name(const wchar_t* name) {
+        char buffer[4 * MAXPNAMELEN];
+        const int length =
+            WideCharToMultiByte(CP_UTF8, 0, name, -1, buffer, sizeof buffer, nullptr, nullptr);
+        return length > 0 ? std::string(buffer) : std::string();
     }
 };
 

@@ -4,9 +4,16 @@
 #include <QFile>
 #include <QStandardPaths>
 
-TestHome::TestHome() : m_oldHome(qgetenv("HOME")), m_oldConfig(qgetenv("XDG_CONFIG_HOME")) {
+TestHome::TestHome()
+    : m_oldHome(qgetenv("HOME")),
+      m_oldConfig(qgetenv("XDG_CONFIG_HOME")),
+      m_oldRuntime(qgetenv("XDG_RUNTIME_DIR")) {
     qputenv("HOME", m_dir.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (m_dir.path() + QStringLiteral("/.config")).toUtf8());
+    // The controllers' claims of this test only, outside its home so that they do not show in
+    // the home's tree: tests running at once must not see each other's panels holding the same
+    // virtual controller.
+    qputenv("XDG_RUNTIME_DIR", m_runtime.path().toUtf8());
     QDir(m_dir.path()).mkdir(QStringLiteral("Documents"));
     // The panel must find this documents folder and no other.
     EXPECT_EQ(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), documents());
@@ -19,6 +26,15 @@ TestHome::~TestHome() {
     } else {
         qputenv("XDG_CONFIG_HOME", m_oldConfig);
     }
+    if (m_oldRuntime.isEmpty()) {
+        qunsetenv("XDG_RUNTIME_DIR");
+    } else {
+        qputenv("XDG_RUNTIME_DIR", m_oldRuntime);
+    }
+}
+
+QString TestHome::runtimeFolder() const {
+    return m_runtime.path();
 }
 
 QString TestHome::documents() const {

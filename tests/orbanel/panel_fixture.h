@@ -20,14 +20,18 @@ class TestHome {
     ~TestHome();
     QString documents() const;  // created by the constructor
     QString settingsFile() const;
+    // XDG_RUNTIME_DIR, where the panel claims its controller.
+    QString runtimeFolder() const;
     // Creates the settings folder and writes `text` as setting.ini.
     void writeSettings(const QByteArray& text) const;
     QByteArray readSettings() const;
 
   private:
     QTemporaryDir m_dir;
+    QTemporaryDir m_runtime;  // created with only the owner's access, as a runtime folder is
     QByteArray m_oldHome;
     QByteArray m_oldConfig;
+    QByteArray m_oldRuntime;
 };
 
 class PanelTest : public PanelDriver {

@@ -52,6 +52,11 @@ void VirtualJoystick::detach() {
     m_id = -1;
 }
 
+QString VirtualJoystick::name() const {
+    const char* name = m_pJoystick != nullptr ? SDL_JoystickName(m_pJoystick) : nullptr;
+    return QString::fromUtf8(name != nullptr ? name : "");
+}
+
 void VirtualJoystick::setAxis(int axis, int position) {
     ASSERT_NE(m_pJoystick, nullptr);
     ASSERT_TRUE(position >= 0 && position <= 65535) << position;

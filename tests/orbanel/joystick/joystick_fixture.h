@@ -4,6 +4,8 @@
 
 #include "panel_fixture.h"
 
+#include <QString>
+
 #include <SDL_joystick.h>
 
 // A controller with the axes X, Y, Z and twelve buttons, all centred and released, attached
@@ -22,6 +24,8 @@ class VirtualJoystick {
     // Unplugs the controller; attach() plugs the same model in again, centred and released.
     void detach();
     void attach();
+    // The name the system gives it, as JOY STICK lists it.
+    QString name() const;
 
   private:
     SDL_JoystickID m_id = -1;

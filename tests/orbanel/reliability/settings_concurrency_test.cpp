@@ -1,6 +1,7 @@
 // Two panels running at once share setting.ini: each write reads the file, changes its keys and
 // puts the new version in place, and no write may undo another's, whenever they overlap.
 #include "common/private_profile.h"
+#include "joystick/joystick_assignment.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -42,4 +43,48 @@ TEST(SettingsConcurrency, TwoProcessesWritingDifferentKeysLoseNone) {
     }
     EXPECT_EQ(GetPrivateProfileInt(QStringLiteral("CONNECTION"), QStringLiteral("CONN"), -1, path),
               0);
+}
+
+// Three panels on three heads store their connections and assignments at once, in their own
+// sections of the one file: each ends with its last choice, and the panel without a head name
+// keeps its sections as they were.
+TEST(SettingsConcurrency, ThreePanelsOnThreeHeadsKeepEachOthersSections) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("setting.ini"));
+    ASSERT_TRUE(WritePrivateProfileStrings(QStringLiteral("CONNECTION"),
+                                           {{QStringLiteral("CONN"), QStringLiteral("1")},
+                                            {QStringLiteral("IPADDR"), QStringLiteral("10.0.0.7")}},
+                                           path));
+    constexpr int kWrites = 60;
+    const QStringList heads{QStringLiteral("A"), QStringLiteral("cam-2"), QStringLiteral("C_3")};
+    std::vector<std::unique_ptr<QProcess>> panels;
+    for (const QString& head : heads) {
+        panels.push_back(std::make_unique<QProcess>());
+        panels.back()->start(QStringLiteral(ORBANEL_SETTINGS_WRITER),
+                             {path, QStringLiteral("--head"), head, QString::number(kWrites)});
+    }
+    for (auto& panel : panels) {
+        ASSERT_TRUE(panel->waitForFinished(120'000));
+        EXPECT_EQ(panel->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(panel->exitCode(), 0) << panel->readAllStandardError().toStdString();
+    }
+    for (const QString& head : heads) {
+        const QString connection = QStringLiteral("CONNECTION ") + head;
+        EXPECT_EQ(GetPrivateProfileInt(connection, QStringLiteral("COMMPORT"), -1, path), kWrites)
+            << head.toStdString();
+        EXPECT_EQ(GetPrivateProfileInt(connection, QStringLiteral("CONN"), -1, path), 0);
+        const QList<QByteArray> joystick =
+            GetPrivateProfileSection(QStringLiteral("JOYSTICK ") + head, path);
+        EXPECT_EQ(joystick.size(), kJoyAssignmentCount) << head.toStdString();
+        for (int slot = 0; slot < kJoyAssignmentCount; ++slot) {
+            EXPECT_EQ(GetPrivateProfileInt(QStringLiteral("JOYSTICK ") + head,
+                                           JoyAssignmentKey(slot), -1, path),
+                      kWrites % 18)
+                << head.toStdString() << " slot " << slot;
+        }
+    }
+    EXPECT_EQ(
+        GetPrivateProfileString(QStringLiteral("CONNECTION"), QStringLiteral("IPADDR"), {}, path),
+        QStringLiteral("10.0.0.7"));
+    EXPECT_TRUE(GetPrivateProfileSection(QStringLiteral("JOYSTICK"), path).isEmpty());
 }

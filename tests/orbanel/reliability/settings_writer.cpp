@@ -3,9 +3,14 @@
 //
 // Usage: orbanel_settings_writer <settings file>
 //        orbanel_settings_writer <settings file> <prefix> <count>
+//        orbanel_settings_writer <settings file> --head <name> <count>
 //
 // With a prefix and a count it sets KEYS/<prefix><n> to n for n = 0 .. count - 1, one write each,
 // and exits 0, or 1 at the first write that fails.
+//
+// With --head it is the panel of that head storing, count times, what its CONNECTION SELECT
+// and JOY STICK store, through the same functions: for n = 1 .. count, COM port n and every
+// assignment code n % 18, then exits 0 (1 at the first write that fails).
 //
 // Without them:
 // For each line read from standard input, holding a number of microseconds, it starts a writer
@@ -14,15 +19,19 @@
 // answers "killed" (or "exited <status>" when the writer stopped by itself) on standard output.
 // The writers are forked from this single-threaded program, so that a kill costs no program
 // start and many kills fit into a short test.
+#include "common/head_name.h"
 #include "common/private_profile.h"
+#include "joystick/joystick_assignment.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -50,6 +59,23 @@ int WriteKeys(const QString& path, const QString& prefix, int count) {
     return 0;
 }
 
+int WriteAsHead(const QString& path, const QString& head, int count) {
+    SetHeadName(head);
+    for (int n = 1; n <= count; ++n) {
+        std::array<int, kJoyAssignmentCount> codes{};
+        codes.fill(n % 18);
+        if (!WritePrivateProfileStrings(HeadSection(QStringLiteral("CONNECTION")),
+                                        {{QStringLiteral("CONN"), QStringLiteral("0")},
+                                         {QStringLiteral("COMMPORT"), QString::number(n)}},
+                                        path) ||
+            !WriteJoyAssignments(codes, path)) {
+            std::fprintf(stderr, "head %s: write %d failed\n", qPrintable(head), n);
+            return 1;
+        }
+    }
+    return 0;
+}
+
 void SleepUs(long us) {
     timespec left{us / 1'000'000, (us % 1'000'000) * 1'000};
     while (nanosleep(&left, &left) != 0 && errno == EINTR) {
@@ -59,11 +85,16 @@ void SleepUs(long us) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 && argc != 4) {
-        std::fprintf(stderr, "usage: %s <settings file> [<prefix> <count>]\n", argv[0]);
+    if (argc != 2 && argc != 4 && argc != 5) {
+        std::fprintf(stderr,
+                     "usage: %s <settings file> [<prefix> <count> | --head <name> <count>]\n",
+                     argv[0]);
         return 2;
     }
     const QString path = QString::fromLocal8Bit(argv[1]);
+    if (argc == 5 && std::strcmp(argv[2], "--head") == 0) {
+        return WriteAsHead(path, QString::fromLocal8Bit(argv[3]), std::atoi(argv[4]));
+    }
     if (argc == 4) {
         return WriteKeys(path, QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
     }
