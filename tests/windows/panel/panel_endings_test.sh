@@ -166,7 +166,8 @@ panel_pid=""
 expect_requests "the end of the session under a held Keypad 6" "$right" "$stop_tilt" "$stop_pan"
 # The trace from the motion's start on (each line: time, thread, event): the stops, then the
 # link closed.
-events=$(sed -n 's/^[^ ]* [^ ]* \(request .*\|close\)\r\{0,1\}$/\1/p' "$trace" 2>/dev/null |
+[ -f "$trace" ] || fail "the panel wrote no trace to $trace"
+events=$(tr -d '\r' <"$trace" | sed -n 's/^[^ ]* [^ ]* \(request .*\|close\)$/\1/p' |
     awk -v start="request $right" '$0 == start { n = 0 } { line[n++] = $0 }
         END { for (i = 0; i < n; i++) print line[i] }')
 expected=$(printf '%s\n' "request $right" "request $stop_tilt" "request $stop_pan" close)
