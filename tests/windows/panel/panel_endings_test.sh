@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The panel program under Wine, on the X server of scripts/windows.sh, while the operator holds a
-# motion of the simulated head that runs natively beside it, with real key presses on that
-# server: the window's system menu opened with Alt+Space takes the keyboard (the hold ends with
-# the stops, and the arrows work again once the menu is closed), and the end of the Windows
-# session (wineboot --end-session: WM_QUERYENDSESSION and WM_ENDSESSION to each window, then the
-# process ended without its event loop returning). Each time the head gets the stops, tilt then
-# pan, and on the session's end the link library's trace in the panel's process shows the link
-# closed after them, before the process was ended.
+# motion of the simulated head that runs natively beside it, with real key presses and clicks on
+# that server: the window's system menu opened with Alt+Space under a held key takes the keyboard
+# (the hold ends with the stops, and the arrows work again once the menu is closed), and the end
+# of the Windows session under a mouse hold (wineboot --end-session: WM_QUERYENDSESSION and
+# WM_ENDSESSION to each window, then the process ended without its event loop returning). Each
+# time the head gets the stops, tilt then pan; on the session's end the link library's trace in
+# the panel's process shows the link closed after them, before the process was ended.
 #   panel_endings_test.sh WINE PANEL_EXE COM CONTROL_PORT WORK_DIR
 # with WINEPREFIX and DISPLAY as scripts/windows.sh sets them, and the head's COM port mapped in
 # the prefix.
@@ -95,14 +95,18 @@ wait_window() {
     done
     echo "$window"
 }
-# click WINDOW X Y WIDTH HEIGHT: a left click in the middle of the control at that template
-# position (dialog units: 1.75 pixels across, 1.5 down).
-click() {
-    local origin x y
+# press_at WINDOW X Y WIDTH HEIGHT: the left button pressed in the middle of the control at that
+# template position (dialog units: 1.75 pixels across, 1.5 down); click: pressed and let go.
+press_at() {
+    local x y
     read -r x y <<<"$(window_origin "$1")"
     x=$((x + ($2 * 7 + 2) / 4 + ($4 * 7 + 2) / 8))
     y=$((y + ($3 * 3 + 1) / 2 + ($5 * 3 + 1) / 4))
-    xdotool mousemove --sync "$x" "$y" click 1
+    xdotool mousemove --sync "$x" "$y" mousedown 1
+}
+click() {
+    press_at "$@"
+    xdotool mouseup 1
 }
 # Keys by their codes on the X server: the keypad's 6 and 8 (Num Lock on: the digits).
 keypad6=85
@@ -151,19 +155,19 @@ xdotool keyup $keypad8
 expect_requests "Keypad 8 let go once the system menu closed" "$up" "$stop_tilt" "$stop_pan"
 echo "panel_endings_test.sh: the system menu (Alt+Space) ends a held key's motion"
 
-# The end of the session under a held keypad key.
+# The end of the session while the mouse holds RIGHT.
 clear_requests
-xdotool keydown $keypad6
-expect_requests "Keypad 6 held" "$right"
+press_at "$panel_window" 85 195 34 25
+expect_requests "RIGHT held" "$right"
 timeout 60 "$wine" wineboot --end-session || fail "wineboot --end-session failed"
-xdotool keyup $keypad6
+xdotool mouseup 1
 for _ in $(seq 50); do
     kill -0 "$panel_pid" 2>/dev/null || break
     sleep 0.2
 done
 kill -0 "$panel_pid" 2>/dev/null && fail "the panel runs on after the end of the session"
 panel_pid=""
-expect_requests "the end of the session under a held Keypad 6" "$right" "$stop_tilt" "$stop_pan"
+expect_requests "the end of the session under a held RIGHT" "$right" "$stop_tilt" "$stop_pan"
 # The trace from the motion's start on (each line: time, thread, event): the stops, then the
 # link closed.
 [ -f "$trace" ] || fail "the panel wrote no trace to $trace"
