@@ -6,7 +6,8 @@
 # runs the Windows tests under Wine against the simulated head running natively (TCP on
 # 127.0.0.1, and a COM port mapped to the head's pseudo-terminal in the prefix). Then the panel's
 # installer: installed silently, started on a private X server (a screenshot in
-# build/windows-x64/orbanel-installed.png), ended, and uninstalled.
+# build/windows-x64/orbanel-installed.png), ended, and uninstalled. Last, the real panel under a
+# held motion: the system menu opened with Alt+Space, and the end of the session.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -198,6 +199,7 @@ fi
 # --- the panel ------------------------------------------------------------------------------------
 # Its own head, on COM6 and on TCP port 2000, where the panel's LAN connection always goes.
 start_head panel-head 6 2000
+panel_control=$head_control
 panel_env=(VELOMUX_TEST_COM=6 VELOMUX_TEST_TCP_PORT="$head_tcp"
     VELOMUX_TEST_CONTROL_PORT="$head_control")
 # The test program finds Qt's and the C++ runtime's DLLs where they were built and installed.
@@ -276,3 +278,10 @@ if [ ! -f "$settings" ]; then
     exit 1
 fi
 stage "installer"
+
+# The panel's endings that only Windows brings, driven by real key presses on the private X
+# server: the system menu under a held key, and the end of the session. Last, because
+# wineboot --end-session ends every program of the prefix that has a window.
+tests/windows/panel/panel_endings_test.sh "$wine64" build/windows-x64/orbanel/orbanel.exe 6 \
+    "$panel_control" "$root/build/windows-x64/endings"
+stage "panel endings"

@@ -3,6 +3,8 @@
 // letting the loop return, so the panel ends inside those messages. A menu loop (the window's
 // system menu from Alt+Space or the title bar) takes the keyboard and the mouse from the panel
 // until it closes, and a release in it never reaches the panel: entering one ends the hold.
+// Alt+Space never reaches the window's own handling: the toolkit opens the system menu itself,
+// without the menu loop's messages, so the key that opens it ends the hold.
 #include "app/ending_watch.h"
 
 #include "app/pad_hold.h"
@@ -42,6 +44,13 @@ class SessionFilter : public QAbstractNativeEventFilter {
                 break;
             case WM_ENTERMENULOOP:
                 m_inputTaken();
+                break;
+            case WM_SYSKEYDOWN:
+                // Before the toolkit sees the key and opens the menu, whose loop holds the
+                // release of the key that holds the pad.
+                if (msg->wParam == VK_SPACE) {
+                    m_inputTaken();
+                }
                 break;
             case WM_SYSCOMMAND: {
                 const WPARAM command = msg->wParam & 0xFFF0;
