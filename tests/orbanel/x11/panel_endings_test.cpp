@@ -221,6 +221,9 @@ TEST_F(PanelEndingsTest, LosingTheWindowOrTheDisplayStopsTheHeldMotionThenCloses
             ASSERT_TRUE(startServer());
         }
         PanelProcess panel(server.display(), tracePath());
+        if (loss.exitCode != 0) {
+            panel.skipLeakCheck();
+        }
         startHolding(panel, loss.hold);
         if (HasFatalFailure()) {
             return;

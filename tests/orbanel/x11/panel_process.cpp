@@ -32,6 +32,15 @@ PanelProcess::~PanelProcess() {
     }
 }
 
+void PanelProcess::skipLeakCheck() {
+    QProcessEnvironment environment = m_process.processEnvironment();
+    const QString options = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       options.isEmpty() ? QStringLiteral("detect_leaks=0")
+                                         : options + QStringLiteral(":detect_leaks=0"));
+    m_process.setProcessEnvironment(environment);
+}
+
 bool PanelProcess::start() {
     m_process.start();
     if (!m_process.waitForStarted(kXdoLimitMs)) {

@@ -21,6 +21,10 @@ class PanelProcess {
     PanelProcess(const PanelProcess&) = delete;
     PanelProcess& operator=(const PanelProcess&) = delete;
 
+    // No leak check at its end: a program the toolkit ends from inside (its display gone) leaves
+    // the toolkit's objects alive by design. Before start().
+    void skipLeakCheck();
+
     // Starts the program and waits for its window; false (with the reason added to the test's
     // failures) when it does not come.
     bool start();
