@@ -147,6 +147,10 @@ for _ in $(seq 50); do
     xdotool getmouselocation >/dev/null 2>&1 && break
     sleep 0.1
 done
+# A persistent Wine server: one that ends itself a moment after its last program leaves can
+# refuse the next program while it shuts down ("recvmsg: Connection reset by peer").
+mkdir -p "$WINEPREFIX"
+wineserver -p
 "$wine64" wineboot -i >/dev/null 2>&1
 # A CJK font, so that the panel's Japanese texts and its wave dash have glyphs.
 cp /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
