@@ -7,36 +7,38 @@
 
 namespace velomux::calls {
 
+namespace {
+
 // Open and close test and change the mode under the head's lock, as one step: of two threads
 // opening at once exactly one connects and the other finds the line open, and of two closing at
 // once exactly one releases it. Commands test the mode before they take the lock, so an open that
 // is still connecting does not hold them up: they find the line closed.
-int32_t OpenSerial(LinkState& link, int32_t portNumber) {
+template <class OpenLine>
+int32_t OpenUnderLock(LinkState& link, Mode mode, OpenLine open) {
     const FairGuard guard(link.lock);
     if (link.mode.load() != Mode::Closed) {
         return PTZ_FAILED;
     }
-    auto line = OpenSerialLine(portNumber, link.errors);
+    auto line = open();
     if (!line) {
         return PTZ_FAILED;
     }
     link.line = std::move(line);
-    link.mode.store(Mode::Serial);
+    link.mode.store(mode);
     return PTZ_OK;
 }
 
+}  // namespace
+
+int32_t OpenSerial(LinkState& link, int32_t portNumber) {
+    return OpenUnderLock(link, Mode::Serial,
+                         [&] { return OpenSerialLine(portNumber, link.errors); });
+}
+
 int32_t OpenLan(LinkState& link, const char* address, int32_t tcpPort) {
-    const FairGuard guard(link.lock);
-    if (link.mode.load() != Mode::Closed) {
-        return PTZ_FAILED;
-    }
-    auto line = OpenTcpLine(address, tcpPort, TransferLimitMs(), link.errors);
-    if (!line) {
-        return PTZ_FAILED;
-    }
-    link.line = std::move(line);
-    link.mode.store(Mode::Lan);
-    return PTZ_OK;
+    return OpenUnderLock(link, Mode::Lan, [&] {
+        return OpenTcpLine(address, tcpPort, TransferLimitMs(), link.errors);
+    });
 }
 
 // A close goes ahead of the calls still waiting for the lock: it waits only for the call in

@@ -11,12 +11,6 @@
 
 #include "trace_sink.h"
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace velomux::trace {
 namespace detail {
 
@@ -50,14 +44,6 @@ Sink* g_sink = nullptr;  // kept for the life of the process
 char g_rest[kLineSize];
 size_t g_restSize = 0;
 unsigned long long g_lost = 0;
-
-unsigned long ThreadId() {
-#if defined(_WIN32)
-    return GetCurrentThreadId();
-#else
-    return static_cast<unsigned long>(gettid());
-#endif
-}
 
 // Starts a line: timestamp, thread and event. Returns the length written.
 size_t Header(char* line, const char* event) {

@@ -12,7 +12,7 @@
 #include <system_error>
 #include <thread>
 
-#include "../trace_sink.h"
+#include "trace_sink.h"
 
 namespace velomux::trace {
 namespace {
@@ -125,6 +125,10 @@ std::unique_ptr<Sink> OpenSink(const char* name) {
         return nullptr;
     }
     return ForHandle(file);
+}
+
+unsigned long ThreadId() {
+    return GetCurrentThreadId();
 }
 
 }  // namespace velomux::trace

@@ -172,4 +172,8 @@ std::unique_ptr<Sink> OpenSink(const char* name) {
     return OpenNamed(name);
 }
 
+unsigned long ThreadId() {
+    return static_cast<unsigned long>(gettid());
+}
+
 }  // namespace velomux::trace

@@ -1,5 +1,5 @@
-#include "serial_port.h"
-
+// The serial line on POSIX: a tty opened exclusively in raw mode at 38400 baud 8N1, and timed
+// transfers on it that wait with poll() against a monotonic deadline.
 #include <fcntl.h>
 #include <poll.h>
 #include <pwd.h>
@@ -14,9 +14,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
+#include <string>
 
 #include "fd_wait.h"
 #include "link_state.h"
+#include "open_line.h"
 #include "trace.h"
 #include "velomux.h"
 
@@ -92,10 +95,11 @@ void ReleaseOnFailure(int fd, bool exclusive, bool locked) {
     close(fd);
 }
 
-SerialPort FailOpen(ErrorState& errors, int fd, int error, bool exclusive, bool locked) {
+// Failure of an open: the errno of the failing step recorded, whatever was taken released.
+std::unique_ptr<Line> FailOpen(ErrorState& errors, int fd, int error, bool exclusive, bool locked) {
     errors.Record(PTZ_CLASS_SYSTEM, error);
     ReleaseOnFailure(fd, exclusive, locked);
-    return {};
+    return nullptr;
 }
 
 // Linux numbers pseudo-terminal slaves with these major device numbers.
@@ -134,8 +138,8 @@ TransferResult DrainToLine(int fd, const Deadline& deadline) {
     }
 }
 
-}  // namespace
-
+// Device that COM `portNumber` names: the `comN` entry of the port folder when there is one,
+// otherwise /dev/ttyS(N-1). Empty for numbers below 1.
 std::string SerialDevicePath(int32_t portNumber) {
     if (portNumber < 1) {
         return {};
@@ -151,17 +155,115 @@ std::string SerialDevicePath(int32_t portNumber) {
     return "/dev/ttyS" + std::to_string(portNumber - 1);
 }
 
-SerialPort OpenSerialPort(int32_t portNumber, ErrorState& errors) {
+class SerialLine final : public Line {
+  public:
+    // On a pseudo-terminal the transmit queue is the other end's unread input: clearing it after
+    // a write would take back a frame the head has not read yet, so it is left alone.
+    SerialLine(int fd, bool pseudoTerminal) : fd_(fd), pseudoTerminal_(pseudoTerminal) {}
+
+    // Discards both queues.
+    TransferResult Purge(int /*limitMs*/) override {
+        return tcflush(fd_, TCIOFLUSH) == 0 ? kTransferOk : kTransferSyscall;
+    }
+
+    // Writes the bytes and waits until they have left the driver, then clears the transmit queue.
+    TransferResult Write(const uint8_t* bytes, size_t count, int limitMs) override {
+        const Deadline deadline(limitMs);
+        size_t written = 0;
+        while (written < count) {
+            const int revents = WaitFor(fd_, POLLOUT, deadline);
+            if (revents == 0) {
+                return kTransferTimeout;
+            }
+            if (revents < 0 || (revents & POLLOUT) == 0) {
+                return kTransferSyscall;
+            }
+            const ssize_t n = write(fd_, bytes + written, count - written);
+            if (n > 0) {
+                written += static_cast<size_t>(n);
+            } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+                return kTransferSyscall;
+            }
+        }
+        if (pseudoTerminal_) {
+            return kTransferOk;
+        }
+        if (const TransferResult drained = DrainToLine(fd_, deadline); drained != kTransferOk) {
+            return drained;
+        }
+        return tcflush(fd_, TCOFLUSH) == 0 ? kTransferOk : kTransferSyscall;
+    }
+
+    // `received` tells how many bytes arrived, also on failure.
+    TransferResult Read(uint8_t* destination, size_t atLeast, size_t room, int limitMs,
+                        size_t& received) override {
+        const Deadline deadline(limitMs);
+        received = 0;
+        while (received < atLeast) {
+            const int revents = WaitFor(fd_, POLLIN, deadline);
+            if (revents == 0) {
+                return kTransferTimeout;
+            }
+            if (revents < 0) {
+                return kTransferSyscall;
+            }
+            if ((revents & POLLIN) == 0) {
+                if (HungUp(revents)) {
+                    trace::Event("hang-up");
+                    return kTransferSyscall;
+                }
+                continue;
+            }
+            const ssize_t n = read(fd_, destination + received, room - received);
+            if (n > 0) {
+                trace::Bytes("received", destination + received, static_cast<size_t>(n));
+                received += static_cast<size_t>(n);
+            } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+                // Readable but nothing to read, or EIO: the other end is gone.
+                trace::Event("hang-up");
+                return kTransferSyscall;
+            }
+        }
+        return kTransferOk;
+    }
+
+    // Every step runs even when an earlier one failed; each failure records class 2.
+    void Close(ErrorState& errors) override {
+        if (const int error = SetModemLine(fd_, TIOCMBIC, TIOCM_DTR); error != 0) {
+            errors.Record(PTZ_CLASS_SYSTEM, error);
+        }
+        if (tcflush(fd_, TCIOFLUSH) != 0) {
+            errors.Record(PTZ_CLASS_SYSTEM, errno);
+        }
+        if (ioctl(fd_, TIOCNXCL) != 0) {
+            errors.Record(PTZ_CLASS_SYSTEM, errno);
+        }
+        if (flock(fd_, LOCK_UN) != 0) {
+            errors.Record(PTZ_CLASS_SYSTEM, errno);
+        }
+        if (close(fd_) != 0) {
+            errors.Record(PTZ_CLASS_SYSTEM, errno);
+        }
+    }
+
+  private:
+    int fd_;
+    bool pseudoTerminal_;
+};
+
+}  // namespace
+
+std::unique_ptr<Line> OpenSerialLine(int32_t portNumber, ErrorState& errors) {
     const std::string path = SerialDevicePath(portNumber);
     trace::Text("open", "COM%d %s", static_cast<int>(portNumber), path.c_str());
     if (path.empty()) {
         errors.Record(PTZ_CLASS_SYSTEM, ENOENT);
-        return {};
+        return nullptr;
     }
     const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         errors.Record(PTZ_CLASS_SYSTEM, errno);
-        return {};
+        return nullptr;
     }
     // The lock keeps out every other program that asks; TIOCEXCL also keeps out those that don't.
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -182,92 +284,7 @@ SerialPort OpenSerialPort(int32_t portNumber, ErrorState& errors) {
     if (const int error = SetModemLine(fd, TIOCMBIS, TIOCM_DTR); error != 0) {
         return FailOpen(errors, fd, error, true, true);
     }
-    return {fd, IsPseudoTerminal(fd)};
-}
-
-void CloseSerialPort(const SerialPort& port, ErrorState& errors) {
-    const int fd = port.fd;
-    if (const int error = SetModemLine(fd, TIOCMBIC, TIOCM_DTR); error != 0) {
-        errors.Record(PTZ_CLASS_SYSTEM, error);
-    }
-    if (tcflush(fd, TCIOFLUSH) != 0) {
-        errors.Record(PTZ_CLASS_SYSTEM, errno);
-    }
-    if (ioctl(fd, TIOCNXCL) != 0) {
-        errors.Record(PTZ_CLASS_SYSTEM, errno);
-    }
-    if (flock(fd, LOCK_UN) != 0) {
-        errors.Record(PTZ_CLASS_SYSTEM, errno);
-    }
-    if (close(fd) != 0) {
-        errors.Record(PTZ_CLASS_SYSTEM, errno);
-    }
-}
-
-TransferResult PurgeSerialPort(const SerialPort& port) {
-    return tcflush(port.fd, TCIOFLUSH) == 0 ? kTransferOk : kTransferSyscall;
-}
-
-TransferResult TimedSerialWrite(const SerialPort& port, const uint8_t* bytes, size_t count,
-                                int limitMs) {
-    const int fd = port.fd;
-    const Deadline deadline(limitMs);
-    size_t written = 0;
-    while (written < count) {
-        const int revents = WaitFor(fd, POLLOUT, deadline);
-        if (revents == 0) {
-            return kTransferTimeout;
-        }
-        if (revents < 0 || (revents & POLLOUT) == 0) {
-            return kTransferSyscall;
-        }
-        const ssize_t n = write(fd, bytes + written, count - written);
-        if (n > 0) {
-            written += static_cast<size_t>(n);
-        } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
-            return kTransferSyscall;
-        }
-    }
-    if (port.pseudoTerminal) {
-        return kTransferOk;
-    }
-    if (const TransferResult drained = DrainToLine(fd, deadline); drained != kTransferOk) {
-        return drained;
-    }
-    return tcflush(fd, TCOFLUSH) == 0 ? kTransferOk : kTransferSyscall;
-}
-
-TransferResult TimedSerialRead(const SerialPort& port, uint8_t* destination, size_t atLeast,
-                               size_t room, int limitMs, size_t& received) {
-    const int fd = port.fd;
-    const Deadline deadline(limitMs);
-    received = 0;
-    while (received < atLeast) {
-        const int revents = WaitFor(fd, POLLIN, deadline);
-        if (revents == 0) {
-            return kTransferTimeout;
-        }
-        if (revents < 0) {
-            return kTransferSyscall;
-        }
-        if ((revents & POLLIN) == 0) {
-            if (HungUp(revents)) {
-                trace::Event("hang-up");
-                return kTransferSyscall;
-            }
-            continue;
-        }
-        const ssize_t n = read(fd, destination + received, room - received);
-        if (n > 0) {
-            trace::Bytes("received", destination + received, static_cast<size_t>(n));
-            received += static_cast<size_t>(n);
-        } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
-            // Readable but nothing to read, or EIO: the other end is gone.
-            trace::Event("hang-up");
-            return kTransferSyscall;
-        }
-    }
-    return kTransferOk;
+    return std::make_unique<SerialLine>(fd, IsPseudoTerminal(fd));
 }
 
 }  // namespace velomux
