@@ -101,8 +101,11 @@ void BM_RawTcp(benchmark::State& state) {
     close(fd);
 }
 
-void BM_LibraryPty(benchmark::State& state) {
+// The library over the pseudo-terminal, unpaced or paced at 38400 baud; a paced run also gives
+// the exchange's wire time beside it.
+void LibraryPty(benchmark::State& state, bool paced) {
     headsim::Head head;
+    head.setPaced(paced);
     headsim::PtyServer pty(head);
     headsim::PortFolder ports;
     ports.map(1, pty.slavePath());
@@ -112,6 +115,15 @@ void BM_LibraryPty(benchmark::State& state) {
     }
     LibraryExchange(state);
     PTZ_DevClose();
+    if (paced) {
+        const double wire =
+            static_cast<double>(kRequest.size() + kResponseLength) * kWireSecondsPerByte;
+        state.counters["wire_ms"] = wire * 1000.0;
+    }
+}
+
+void BM_LibraryPty(benchmark::State& state) {
+    LibraryPty(state, false);
 }
 
 void RawPty(benchmark::State& state, bool paced) {
@@ -137,20 +149,7 @@ void BM_RawPacedPty(benchmark::State& state) {
 }
 
 void BM_LibraryPacedPty(benchmark::State& state) {
-    headsim::Head head;
-    head.setPaced(true);
-    headsim::PtyServer pty(head);
-    headsim::PortFolder ports;
-    ports.map(1, pty.slavePath());
-    if (PTZ_DevOpen(1) != 0) {
-        state.SkipWithError("open failed");
-        return;
-    }
-    LibraryExchange(state);
-    PTZ_DevClose();
-    const double wire =
-        static_cast<double>(kRequest.size() + kResponseLength) * kWireSecondsPerByte;
-    state.counters["wire_ms"] = wire * 1000.0;
+    LibraryPty(state, true);
 }
 
 }  // namespace

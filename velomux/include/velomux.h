@@ -41,7 +41,9 @@ enum {
 enum {
     PTZ_CLASS_RESPONSE = 0,  // response check (codes 1100..1103), or nothing recorded yet
     PTZ_CLASS_EXCHANGE = 1,  // command exchange (codes 1002..1006)
-    PTZ_CLASS_SYSTEM = 2,    // serial open or close: the code is the system's errno
+    // Opening a serial or LAN line, or closing a serial line, failed: the code is the system's
+    // own error number (errno; on Windows the Windows error number, a Windows Sockets one for LAN).
+    PTZ_CLASS_SYSTEM = 2,
 };
 
 // Error codes of classes 0 and 1.
