@@ -4,9 +4,11 @@
 //     <monotonic microseconds> <thread id> <event>[ <details>]
 //
 // with bytes in hexadecimal. The variable is read once, on the first event. While it is unset,
-// each call site costs one load and one branch that is never taken. Only a regular file or a
-// character device (a terminal) is traced to, opened without blocking; anything else (a named
-// pipe, a folder, a file that cannot be opened) leaves the trace off with one line on stderr.
+// each call site costs one load and one branch that is never taken. A name is traced to when it
+// is a regular file, and on POSIX also a character device (a terminal), opened without
+// blocking; anything else (a named pipe, a folder, a file that cannot be opened, on Windows a
+// device name such as COM1 or NUL, refused before anything opens it) leaves the trace off with
+// one line on stderr.
 // Tracing never changes a result, never touches errno and never waits: a line the target cannot
 // take at once is dropped and counted, and the next line it takes is "lost N lines".
 #pragma once

@@ -9,6 +9,7 @@
 #include "deadline.h"
 #include "link_state.h"
 #include "open_line.h"
+#include "trace.h"
 #include "velomux.h"
 
 namespace velomux {
@@ -170,9 +171,15 @@ class SerialLine final : public Line {
         const long got =
             OverlappedTransfer(port_, false, destination, static_cast<DWORD>(atLeast), deadline);
         if (got < 0) {
+            // The port failed the read: the device is gone (unplugged, or the other end of
+            // Wine's pseudo-terminal closed).
+            trace::Event("hang-up");
             return kTransferSyscall;
         }
         received = static_cast<size_t>(got);
+        if (received > 0) {
+            trace::Bytes("received", destination, received);
+        }
         return received == atLeast ? kTransferOk : kTransferTimeout;
     }
 
@@ -204,6 +211,7 @@ class SerialLine final : public Line {
 std::unique_ptr<Line> OpenSerialLine(int32_t portNumber, ErrorState& errors) {
     char name[32];
     std::snprintf(name, sizeof name, "\\\\.\\COM%d", static_cast<int>(portNumber));
+    trace::Text("open", "COM%d %s", static_cast<int>(portNumber), name);
     const HANDLE port = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                     FILE_FLAG_OVERLAPPED | FILE_ATTRIBUTE_NORMAL, nullptr);
     if (port == INVALID_HANDLE_VALUE) {

@@ -8,6 +8,7 @@
 #include "deadline.h"
 #include "link_state.h"
 #include "open_line.h"
+#include "trace.h"
 #include "velomux.h"
 
 namespace velomux {
@@ -71,9 +72,12 @@ class TcpLine final : public Line {
             }
             const int n = recv(socket_, sink, sizeof sink, 0);
             if (n > 0) {
+                trace::Bytes("discarded", reinterpret_cast<const uint8_t*>(sink),
+                             static_cast<size_t>(n));
                 continue;
             }
             if (n == 0) {
+                trace::Event("hang-up");
                 return kTransferSyscall;
             }
             return WouldBlock() ? kTransferOk : kTransferSyscall;
@@ -110,10 +114,15 @@ class TcpLine final : public Line {
             const int n = recv(socket_, reinterpret_cast<char*>(destination) + got,
                                static_cast<int>(atLeast - got), 0);
             if (n > 0) {
+                trace::Bytes("received", destination + got, static_cast<size_t>(n));
                 got += static_cast<size_t>(n);
                 continue;
             }
-            if (n == 0 || !WouldBlock()) {
+            if (n == 0) {
+                trace::Event("hang-up");
+                return kTransferSyscall;
+            }
+            if (!WouldBlock()) {
                 return kTransferSyscall;
             }
             if (const Ready r = WaitFor(socket_, false, deadline); r != Ready::Yes) {
@@ -137,6 +146,8 @@ class TcpLine final : public Line {
 
 std::unique_ptr<Line> OpenTcpLine(const char* address, int32_t port, int limitMs,
                                   ErrorState& errors) {
+    trace::Text("open", "LAN %s:%d", address != nullptr ? address : "(null)",
+                static_cast<int>(port));
     WSADATA data{};
     if (const int error = WSAStartup(MAKEWORD(2, 2), &data); error != 0) {
         errors.Record(PTZ_CLASS_SYSTEM, error);  // nothing to release: the layer did not start

@@ -1,7 +1,8 @@
-// The trace's target on Windows. A disk file is written at once: it waits for no reader. A
-// console (which stops while the operator selects text) and a pipe (full while nobody reads)
-// offer no write that returns instead of waiting, so their lines go to a bounded queue that a
-// thread of the trace's own writes out; what does not fit into it is handed back.
+// The trace's target on Windows. A name is traced to only when it is a regular file: a disk file
+// is written at once, it waits for no reader. The standard error may also be a console (which
+// stops while the operator selects text) or a pipe (full while nobody reads); those offer no
+// write that returns instead of waiting, so their lines go to a bounded queue that a thread of
+// the trace's own writes out; what does not fit into it is handed back.
 #include <windows.h>
 
 #include <algorithm>
@@ -12,10 +13,16 @@
 #include <system_error>
 #include <thread>
 
+#include "device_name.h"
 #include "trace_sink.h"
 
 namespace velomux::trace {
 namespace {
+
+constexpr const char* kDevice = "names a device, not a regular file";
+constexpr const char* kFolder = "a folder, not a regular file";
+constexpr const char* kLink = "a link, not a regular file";
+constexpr const char* kWrongKind = "not a regular file";
 
 // Some hundred lines: enough to ride out a slow reader, small enough to stay unnoticed.
 constexpr size_t kMostQueued = 64 * 1024;
@@ -107,6 +114,110 @@ std::unique_ptr<Sink> ForHandle(HANDLE handle) {
     }
 }
 
+// The system's sentence for an error, without its full stop and line end.
+std::string SystemMessage(DWORD code) {
+    char* buffer = nullptr;
+    const DWORD length = FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
+    std::string text = length > 0 ? std::string(buffer, length) : std::string();
+    LocalFree(buffer);
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ' ||
+                             text.back() == '.')) {
+        text.pop_back();
+    }
+    return text.empty() ? "Windows error " + std::to_string(code) : text;
+}
+
+// Said once. A disk file takes the line at once; a console or a pipe may not, so a thread of its
+// own writes it there, and the caller does not wait for it.
+void Skip(const char* name, const std::string& why) {
+    const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    if (err == nullptr || err == INVALID_HANDLE_VALUE) {
+        return;  // nowhere to say it
+    }
+    const std::string line =
+        std::string("velomux: VELOMUX_TRACE ") + name + ": " + why + "; no trace\n";
+    auto write = [err, line] {
+        DWORD written = 0;
+        WriteFile(err, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+    };
+    if (GetFileType(err) == FILE_TYPE_DISK) {
+        write();
+        return;
+    }
+    try {
+        std::thread(write).detach();
+    } catch (const std::system_error&) {
+        // No thread: the line is not said rather than said with a wait.
+    }
+}
+
+// Why an existing entry is no regular file, told from its attributes without opening it; null
+// for a regular file. A symbolic link or a junction is not followed: it may lead to a device.
+const char* NotRegular(const std::wstring& path, DWORD attributes) {
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return kFolder;
+    }
+    if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) {
+        return kDevice;
+    }
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        WIN32_FIND_DATAW found{};
+        const HANDLE find = FindFirstFileW(path.c_str(), &found);
+        if (find == INVALID_HANDLE_VALUE) {
+            return kWrongKind;
+        }
+        FindClose(find);
+        if (IsReparseTagNameSurrogate(found.dwReserved0)) {
+            return kLink;
+        }
+    }
+    return nullptr;
+}
+
+// A regular file, appended to and created when missing. Everything else is refused, devices by
+// their name before anything opens them.
+std::unique_ptr<Sink> OpenNamed(const char* name) {
+    // The name comes from the environment in the ANSI code page.
+    const int length = MultiByteToWideChar(CP_ACP, 0, name, -1, nullptr, 0);
+    std::wstring path(length > 0 ? static_cast<size_t>(length) : 0, L'\0');
+    if (length <= 0 || MultiByteToWideChar(CP_ACP, 0, name, -1, path.data(), length) <= 0) {
+        Skip(name, SystemMessage(GetLastError()));
+        return nullptr;
+    }
+    path.resize(static_cast<size_t>(length) - 1);
+    if (NamesDevice(path)) {
+        Skip(name, kDevice);
+        return nullptr;
+    }
+    if (const DWORD attributes = GetFileAttributesW(path.c_str());
+        attributes != INVALID_FILE_ATTRIBUTES) {
+        if (const char* why = NotRegular(path, attributes)) {
+            Skip(name, why);
+            return nullptr;
+        }
+    }
+    // Appended, shared with readers and with other programs appending to the same file. A link
+    // put there since the check is opened as itself, and then refused by its kind.
+    const HANDLE file =
+        CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        Skip(name, SystemMessage(GetLastError()));
+        return nullptr;
+    }
+    BY_HANDLE_FILE_INFORMATION opened{};
+    if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &opened) ||
+        (opened.dwFileAttributes &
+         (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+        CloseHandle(file);
+        Skip(name, kWrongKind);
+        return nullptr;
+    }
+    return std::make_unique<FileSink>(file);
+}
+
 }  // namespace
 
 std::unique_ptr<Sink> OpenSink(const char* name) {
@@ -118,13 +229,7 @@ std::unique_ptr<Sink> OpenSink(const char* name) {
         }
         return ForHandle(err);
     }
-    // Appended, shared with readers and with other programs appending to the same file.
-    const HANDLE file = CreateFileA(name, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return nullptr;
-    }
-    return ForHandle(file);
+    return OpenNamed(name);
 }
 
 unsigned long ThreadId() {
