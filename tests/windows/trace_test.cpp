@@ -212,7 +212,7 @@ TEST(TraceTarget, OnlyARegularFileIsTracedToAndDevicesAreRefusedByName) {
         {folder.Path("com9.trace"), kDevice},
         {"//./COM9", kDevice},
         {pipe.path(), kDevice},
-        // The head's own port: opened by the trace, the session could not open it.
+        // The head's own port, which the session opens too.
         {headPort, kDevice},
         {"NUL", kDevice},
         {folder.Path("nul.txt"), kDevice},
