@@ -207,10 +207,12 @@ std::unique_ptr<Sink> OpenNamed(const char* name) {
         Skip(name, SystemMessage(GetLastError()));
         return nullptr;
     }
-    BY_HANDLE_FILE_INFORMATION opened{};
-    if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &opened) ||
-        (opened.dwFileAttributes &
-         (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+    FILE_ATTRIBUTE_TAG_INFO opened{};
+    if (GetFileType(file) != FILE_TYPE_DISK ||
+        !GetFileInformationByHandleEx(file, FileAttributeTagInfo, &opened, sizeof opened) ||
+        (opened.FileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0 ||
+        ((opened.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+         IsReparseTagNameSurrogate(opened.ReparseTag))) {
         CloseHandle(file);
         Skip(name, kWrongKind);
         return nullptr;
