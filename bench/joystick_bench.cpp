@@ -24,7 +24,7 @@
 #include "common/control_id.h"
 #include "common/modal_dialog.h"
 #include "headsim.h"
-#include "joystick/joy_device.h"
+#include "joystick/joystick_module.h"
 #include "velomux.h"
 
 namespace {

@@ -232,8 +232,8 @@ void CZandorDlg::OnInitDialog() {
 
 void CZandorDlg::paintEvent(QPaintEvent* event) {
     QDialog::paintEvent(event);
-    // Once the window has been drawn: the joystick module brings SDL's libraries with it, and
-    // the operator need not wait for them to see the panel.
+    // Once the window has been drawn: the joystick module brings the platform's joystick
+    // interface with it, and the operator need not wait for that to see the panel.
     if (!m_joystick.IsStarted() && !m_joyStartTimer.isActive()) {
         m_joyStartTimer.start(0);
     }
