@@ -23,8 +23,10 @@
 #include "app/zandor_dlg.h"
 #include "common/control_id.h"
 #include "common/modal_dialog.h"
-#include "headsim.h"
-#include "joystick/joy_device.h"
+#include "head.h"
+#include "joystick/joystick_module.h"
+#include "port_folder.h"
+#include "pty_server.h"
 #include "velomux.h"
 
 namespace {

@@ -16,7 +16,10 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "headsim.h"
+#include "head.h"
+#include "port_folder.h"
+#include "pty_server.h"
+#include "tcp_server.h"
 #include "velomux.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "app/zandor_dlg.h"
 #include "autopilot/ap_dlg.h"
 #include "common/control_id.h"
-#include "joystick/joy_device.h"
+#include "joystick/joystick_module.h"
 #include "operation_frames.h"
 #include "panel_rig.h"
 #include "presets/preset_reg_dlg.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "headsim.h"
+#include "frame.h"
 
 // One request frame and the length of the response frame that answers it.
 struct Exchange {

@@ -15,7 +15,10 @@
 #include <string>
 #include <utility>
 
-#include "headsim.h"
+#include "head.h"
+#include "port_folder.h"
+#include "pty_server.h"
+#include "tcp_server.h"
 
 class CZandorDlg;
 class QAbstractButton;

@@ -5,9 +5,11 @@
 
 #include <memory>
 
-#include "headsim.h"
+#include "head.h"
 #include "operation_frames.h"
 #include "panel_rig.h"
+#include "pty_server.h"
+#include "tcp_server.h"
 
 class RawReplay {
   public:

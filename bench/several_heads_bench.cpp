@@ -12,7 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "headsim.h"
+#include "head.h"
+#include "port_folder.h"
+#include "pty_server.h"
 #include "velomux.h"
 
 namespace {

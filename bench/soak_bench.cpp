@@ -21,7 +21,10 @@
 #include <thread>
 #include <vector>
 
-#include "headsim.h"
+#include "head.h"
+#include "port_folder.h"
+#include "pty_server.h"
+#include "tcp_server.h"
 #include "velomux.h"
 #include "velomux_testing.h"
 

@@ -17,7 +17,9 @@
 #include <utility>
 #include <vector>
 
-#include "sim_wait.h"
+#include "head.h"
+#include "tcp_server.h"
+#include "wait.h"
 
 namespace headsim {
 namespace {

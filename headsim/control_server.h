@@ -19,9 +19,12 @@
 #include <optional>
 #include <string>
 
-#include "headsim.h"
+#include "faults.h"
 
 namespace headsim {
+
+class Head;
+class TcpServer;
 
 // The fault kind named in lower case with dashes ("refuse", "bad-accept", "wrong-echo", ...).
 std::optional<FaultKind> faultKindByName(const std::string& name);

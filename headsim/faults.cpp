@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <random>
 
-#include "sim_faults.h"
-#include "sim_frame.h"
+#include "faults.h"
+#include "frame.h"
 
 namespace headsim::detail {
 
@@ -20,7 +20,7 @@ Step pause(std::chrono::milliseconds ms) {
 
 }  // namespace
 
-std::vector<Step> planAnswer(const Head::Answer& answer) {
+std::vector<Step> planAnswer(const Answer& answer) {
     Bytes response = answer.response;
     if (!answer.faulty) {
         return {write(std::move(response))};

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "sim_frame.h"
+#include "frame.h"
 
 namespace headsim {
 

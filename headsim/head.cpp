@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "headsim.h"
+#include "head.h"
 
 namespace headsim {
 

@@ -14,7 +14,10 @@
 #include <vector>
 
 #include "control_server.h"
-#include "headsim.h"
+#include "head.h"
+#include "port_folder.h"
+#include "pty_server.h"
+#include "tcp_server.h"
 #ifdef HEADSIM_HAVE_VIEW
 #include "view/run_view.h"
 #endif

@@ -1,4 +1,6 @@
 // A private port folder for one test: comN links to devices, $VELOMUX_PORTS pointing at it.
+#include "port_folder.h"
+
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -6,8 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "headsim.h"
-#include "sim_wait.h"
+#include "wait.h"
 
 namespace headsim {
 

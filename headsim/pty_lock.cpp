@@ -2,7 +2,7 @@
 #include <sys/ioctl.h>
 #include <termios.h>
 
-#include "sim_pty_lock.h"
+#include "pty_lock.h"
 
 namespace headsim::detail {
 

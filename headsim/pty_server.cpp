@@ -1,5 +1,7 @@
 // The head on a pseudo-terminal: a worker thread reads request frames from the master side and
 // writes the answers, optionally paced as a 38400 baud line.
+#include "pty_server.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
@@ -12,11 +14,11 @@
 #include <cerrno>
 #include <thread>
 
-#include "headsim.h"
-#include "sim_faults.h"
-#include "sim_frame.h"
-#include "sim_pty_lock.h"
-#include "sim_wait.h"
+#include "faults.h"
+#include "frame.h"
+#include "head.h"
+#include "pty_lock.h"
+#include "wait.h"
 
 namespace headsim {
 

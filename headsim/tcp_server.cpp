@@ -1,5 +1,7 @@
 // The head on TCP loopback: one client at a time, request frames read from the stream in
 // whatever pieces they come, each answered in turn.
+#include "tcp_server.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -11,10 +13,10 @@
 #include <cerrno>
 #include <thread>
 
-#include "headsim.h"
-#include "sim_faults.h"
-#include "sim_frame.h"
-#include "sim_wait.h"
+#include "faults.h"
+#include "frame.h"
+#include "head.h"
+#include "wait.h"
 
 namespace headsim {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <system_error>
 
-#include "sim_wait.h"
+#include "wait.h"
 
 namespace headsim::detail {
 

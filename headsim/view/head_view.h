@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "headsim.h"
+#include "head.h"
 
 namespace headsim {
 

@@ -4,9 +4,9 @@
 
 #include <functional>
 
-#include "headsim.h"
-
 namespace headsim {
+
+class Head;
 
 // Returns what `serve` returned. `serve` must end when the process receives SIGTERM.
 int runWithView(const Head& head, const std::function<int()>& serve, int& argc, char** argv);

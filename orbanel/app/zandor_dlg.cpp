@@ -74,124 +74,163 @@ CZandorDlg::CZandorDlg(QWidget* parent) : QDialog(parent) {
 
 CZandorDlg::~CZandorDlg() = default;
 
-QPushButton* CZandorDlg::AddButton(int id, const QString& caption, int x, int y, int width,
-                                   int height) {
-    auto* button = new QPushButton(caption, this);
-    SetControlId(button, id);
-    PlaceControl(button, x, y, width, height);
-    return button;
-}
+namespace {
+
+// What a control of the panel's template is.
+enum class Kind {
+    Button,
+    PresetGrid,  // the sixteen preset buttons, on the marker's pixel grid (PresetCell)
+    SpeedSlider,
+    CheckBox,
+    Text,
+    Group,
+    LinkStatus,  // the notice that the head did not answer
+    MarkerBar,   // one bar of the preset marker, moved where it is shown
+};
+
+constexpr bool kEnabled = true;
+constexpr bool kDisabled = false;
+
+}  // namespace
+
+// One control of the panel's template.
+struct CZandorDlg::PanelControl {
+    int id;  // 0: none (nothing looks for the control by its number)
+    Kind kind;
+    const char* text;
+    int x, y, width, height;        // dialog units
+    bool enabled;                   // before CONNECT
+    void (CZandorDlg::*handler)();  // what a click (a slider's chosen level) runs
+};
+
+// The pad's buttons follow these, from kPad (OnInitDialog).
+const CZandorDlg::PanelControl CZandorDlg::kPanelControls[] = {
+    {IDC_CONNECT, Kind::Button, "CONNECT", 7, 7, 50, 25, kEnabled, &CZandorDlg::OnConnect},
+    {IDC_DISCONNECT, Kind::Button, "DISCONNECT", 109, 7, 50, 25, kDisabled,
+     &CZandorDlg::OnDisconnect},
+    {0, Kind::PresetGrid, nullptr, 0, 0, 0, 0, kDisabled, nullptr},
+    {IDC_HOME, Kind::Button, "HOME", 46, 195, 34, 25, kDisabled, &CZandorDlg::OnHome},
+    {IDC_AUTO_PILOT_RUN, Kind::Button, "AUTO\nPILOT", 124, 166, 35, 25, kDisabled,
+     &CZandorDlg::OnAutoPilotRun},
+    {IDC_RESET, Kind::Button, "RESET", 124, 224, 35, 25, kDisabled, &CZandorDlg::OnReset},
+    {IDC_PAN_SPEED, Kind::SpeedSlider, nullptr, 233, 33, 87, 19, kDisabled,
+     &CZandorDlg::OnPanSpeedChosen},
+    {IDC_TILT_SPEED, Kind::SpeedSlider, nullptr, 233, 78, 87, 20, kDisabled,
+     &CZandorDlg::OnTiltSpeedChosen},
+    {0, Kind::Text, "PAN SPEED", 193, 39, 40, 8, kEnabled, nullptr},
+    {0, Kind::Text, "TILT SPEED", 193, 84, 40, 8, kEnabled, nullptr},
+    // The speed levels under the sliders, level by level.
+    {0, Kind::Text, "1", 240, 59, 8, 8, kEnabled, nullptr},
+    {0, Kind::Text, "1", 240, 102, 8, 8, kEnabled, nullptr},
+    {0, Kind::Text, "2", 264, 59, 8, 8, kEnabled, nullptr},
+    {0, Kind::Text, "2", 264, 102, 8, 8, kEnabled, nullptr},
+    {0, Kind::Text, "3", 287, 59, 8, 8, kEnabled, nullptr},
+    {0, Kind::Text, "3", 287, 102, 8, 8, kEnabled, nullptr},
+    {0, Kind::Text, "4", 311, 59, 8, 8, kEnabled, nullptr},
+    {0, Kind::Text, "4", 311, 102, 8, 8, kEnabled, nullptr},
+    {IDC_SYNCHRONIZE, Kind::CheckBox, "PAN-TILT SYNCHRONIZE", 194, 125, 93, 10, kDisabled,
+     &CZandorDlg::OnSynchronize},
+    {0, Kind::Group, "SETTING", 191, 147, 136, 80, kEnabled, nullptr},
+    {IDC_PRESET, Kind::Button, "PRESET", 202, 160, 50, 25, kDisabled, &CZandorDlg::OnPreset},
+    {IDC_AUTO_PILOT, Kind::Button, "AUTO PILOT", 266, 160, 50, 25, kDisabled,
+     &CZandorDlg::OnAutoPilot},
+    {IDC_JOYSTICK, Kind::Button, "JOY STICK", 202, 190, 50, 25, kDisabled, &CZandorDlg::OnJoystick},
+    {IDC_OTHER, Kind::Button, "OTHER", 266, 190, 50, 25, kDisabled, &CZandorDlg::OnOther},
+    {IDC_EXIT, Kind::Button, "EXIT", 277, 237, 50, 25, kEnabled, &QDialog::reject},
+    {0, Kind::LinkStatus, nullptr, 164, 240, 108, 12, kEnabled, nullptr},
+    {IDC_MARKER_TOP, Kind::MarkerBar, nullptr, 164, 7, 38, 29, kEnabled, nullptr},
+    {IDC_MARKER_BOTTOM, Kind::MarkerBar, nullptr, 207, 7, 38, 29, kEnabled, nullptr},
+    {IDC_MARKER_LEFT, Kind::MarkerBar, nullptr, 247, 7, 38, 29, kEnabled, nullptr},
+    {IDC_MARKER_RIGHT, Kind::MarkerBar, nullptr, 289, 7, 38, 29, kEnabled, nullptr},
+};
 
 void CZandorDlg::CreateControls() {
-    QPushButton* connectButton = AddButton(IDC_CONNECT, QStringLiteral("CONNECT"), 7, 7, 50, 25);
-    QPushButton* disconnect =
-        AddButton(IDC_DISCONNECT, QStringLiteral("DISCONNECT"), 109, 7, 50, 25);
-
-    // The preset buttons sit on the marker's pixel grid, so that the four 3-pixel bars frame
-    // each of them exactly.
-    for (int n = 1; n <= kPresetCount; ++n) {
-        auto* button = new QPushButton(QString::number(n), this);
-        SetControlId(button, kPresetButtonIds[static_cast<size_t>(n - 1)]);
-        const int column = (n - 1) % 4;
-        const int row = (n - 1) / 4;
-        button->setGeometry(9 + 69 * column + 3, 66 + 44 * row + 3, 60, 37);
-        button->setEnabled(false);
-        NamePresetButton(button, n, QString());
-        connect(button, &QPushButton::clicked, this, [this, n] { OnPresetButton(n); });
-    }
-
-    QPushButton* home = AddButton(IDC_HOME, QStringLiteral("HOME"), 46, 195, 34, 25);
-    QPushButton* autoPilotRun =
-        AddButton(IDC_AUTO_PILOT_RUN, QStringLiteral("AUTO\nPILOT"), 124, 166, 35, 25);
-    QPushButton* reset = AddButton(IDC_RESET, QStringLiteral("RESET"), 124, 224, 35, 25);
-    for (QPushButton* button : {disconnect, home, autoPilotRun, reset}) {
-        button->setEnabled(false);
-    }
-
-    m_sliderPanSpeed = new CSpeedSlider(this);
-    SetControlId(m_sliderPanSpeed, IDC_PAN_SPEED);
-    PlaceControl(m_sliderPanSpeed, 233, 33, 87, 19);
-    m_sliderTiltSpeed = new CSpeedSlider(this);
-    SetControlId(m_sliderTiltSpeed, IDC_TILT_SPEED);
-    PlaceControl(m_sliderTiltSpeed, 233, 78, 87, 20);
-    for (CSpeedSlider* slider : {m_sliderPanSpeed, m_sliderTiltSpeed}) {
-        slider->setEnabled(false);
-    }
-    auto addLabel = [this](const QString& text, int x, int y, int width) {
-        auto* label = new QLabel(text, this);
-        PlaceControl(label, x, y, width, 8);
-        return label;
-    };
-    addLabel(QStringLiteral("PAN SPEED"), 193, 39, 40);
-    addLabel(QStringLiteral("TILT SPEED"), 193, 84, 40);
-    constexpr std::array<int, 4> kTickX{240, 264, 287, 311};
-    for (int level = 1; level <= 4; ++level) {
-        addLabel(QString::number(level), kTickX[static_cast<size_t>(level - 1)], 59, 8);
-        addLabel(QString::number(level), kTickX[static_cast<size_t>(level - 1)], 102, 8);
-    }
-
-    m_pSynchronize = new QCheckBox(QStringLiteral("PAN-TILT SYNCHRONIZE"), this);
-    SetControlId(m_pSynchronize, IDC_SYNCHRONIZE);
-    PlaceControl(m_pSynchronize, 194, 125, 93, 10);
-    m_pSynchronize->setEnabled(false);
-
-    auto* group = new CSettingGroup(QStringLiteral("SETTING"), this);
-    PlaceControl(group, 191, 147, 136, 80);
-    QPushButton* preset = AddButton(IDC_PRESET, QStringLiteral("PRESET"), 202, 160, 50, 25);
-    QPushButton* autoPilot =
-        AddButton(IDC_AUTO_PILOT, QStringLiteral("AUTO PILOT"), 266, 160, 50, 25);
-    QPushButton* joystick = AddButton(IDC_JOYSTICK, QStringLiteral("JOY STICK"), 202, 190, 50, 25);
-    QPushButton* other = AddButton(IDC_OTHER, QStringLiteral("OTHER"), 266, 190, 50, 25);
-    for (QPushButton* button : {preset, autoPilot, joystick, other}) {
-        button->setEnabled(false);
-    }
-    QPushButton* exit = AddButton(IDC_EXIT, QStringLiteral("EXIT"), 277, 237, 50, 25);
-
-    m_pLinkStatus = new QLabel(this);
-    m_pLinkStatus->setObjectName(QStringLiteral("linkStatus"));
-    // Red and bold through the palette and the font: a style sheet would bring a style of its
-    // own into the window, a cost every start of the program pays.
-    QPalette notice = m_pLinkStatus->palette();
-    notice.setColor(QPalette::WindowText, QColor(0xC0, 0x00, 0x00));
-    m_pLinkStatus->setPalette(notice);
-    QFont bold = m_pLinkStatus->font();
-    bold.setBold(true);
-    m_pLinkStatus->setFont(bold);
-    m_pLinkStatus->setAlignment(Qt::AlignCenter);
-    PlaceControl(m_pLinkStatus, 164, 240, 108, 12);
-
     // The marker: four pictures of one red bitmap, each cut to its bar.
     m_bmpMarker = QPixmap(66, 44);
     m_bmpMarker.fill(Qt::red);
-    constexpr std::array<int, 4> kMarkerIds{IDC_MARKER_TOP, IDC_MARKER_BOTTOM, IDC_MARKER_LEFT,
-                                            IDC_MARKER_RIGHT};
-    constexpr std::array<int, 4> kMarkerX{164, 207, 247, 289};
+    for (const PanelControl& control : kPanelControls) {
+        AddControl(control);
+    }
+    m_sliderPanSpeed = FindControl<CSpeedSlider>(this, IDC_PAN_SPEED);
+    m_sliderTiltSpeed = FindControl<CSpeedSlider>(this, IDC_TILT_SPEED);
+    m_pSynchronize = FindControl<QCheckBox>(this, IDC_SYNCHRONIZE);
     for (size_t i = 0; i < m_pMarkerBar.size(); ++i) {
-        auto* bar = new QLabel(this);
-        SetControlId(bar, kMarkerIds[i]);
-        bar->setPixmap(m_bmpMarker);
-        bar->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        PlaceControl(bar, kMarkerX[i], 7, 38, 29);
-        bar->hide();
-        m_pMarkerBar[i] = bar;
+        m_pMarkerBar[i] = FindControl<QLabel>(this, IDC_MARKER_TOP + static_cast<int>(i));
     }
 
-    connect(connectButton, &QPushButton::clicked, this, &CZandorDlg::OnConnect);
-    connect(disconnect, &QPushButton::clicked, this, &CZandorDlg::OnDisconnect);
-    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_sliderPanSpeed, &CSpeedSlider::levelChosen, this, &CZandorDlg::OnPanSpeedChosen);
-    connect(m_sliderTiltSpeed, &CSpeedSlider::levelChosen, this, &CZandorDlg::OnTiltSpeedChosen);
-    connect(home, &QPushButton::clicked, this, &CZandorDlg::OnHome);
-    connect(autoPilotRun, &QPushButton::clicked, this, &CZandorDlg::OnAutoPilotRun);
-    connect(reset, &QPushButton::clicked, this, &CZandorDlg::OnReset);
-    connect(m_pSynchronize, &QCheckBox::clicked, this, &CZandorDlg::OnSynchronize);
-    connect(preset, &QPushButton::clicked, this, &CZandorDlg::OnPreset);
-    connect(autoPilot, &QPushButton::clicked, this, &CZandorDlg::OnAutoPilot);
-    connect(other, &QPushButton::clicked, this, &CZandorDlg::OnOther);
-    connect(joystick, &QPushButton::clicked, this, &CZandorDlg::OnJoystick);
     connect(&m_joystick, &CJoystick::commandsDecided, this, &CZandorDlg::SendJoyCommands);
     m_joyStartTimer.setSingleShot(true);
     connect(&m_joyStartTimer, &QTimer::timeout, this, &CZandorDlg::StartJoystick);
+}
+
+void CZandorDlg::AddControl(const PanelControl& control) {
+    const QString text = QString::fromLatin1(control.text);
+    QWidget* widget = nullptr;
+    switch (control.kind) {
+        case Kind::Button: {
+            auto* button = new QPushButton(text, this);
+            connect(button, &QPushButton::clicked, this, control.handler);
+            widget = button;
+            break;
+        }
+        case Kind::CheckBox: {
+            auto* box = new QCheckBox(text, this);
+            connect(box, &QCheckBox::clicked, this, control.handler);
+            widget = box;
+            break;
+        }
+        case Kind::PresetGrid:
+            for (int n = 1; n <= kPresetCount; ++n) {
+                auto* button = new QPushButton(QString::number(n), this);
+                SetControlId(button, kPresetButtonIds[static_cast<size_t>(n - 1)]);
+                const int bar = kPresetMarkerBar;
+                button->setGeometry(PresetCell(n).adjusted(bar, bar, -bar, -bar));
+                button->setEnabled(control.enabled);
+                NamePresetButton(button, n, QString());
+                connect(button, &QPushButton::clicked, this, [this, n] { OnPresetButton(n); });
+            }
+            return;
+        case Kind::SpeedSlider: {
+            auto* slider = new CSpeedSlider(this);
+            connect(slider, &CSpeedSlider::levelChosen, this, control.handler);
+            widget = slider;
+            break;
+        }
+        case Kind::Text:
+            widget = new QLabel(text, this);
+            break;
+        case Kind::Group:
+            widget = new CSettingGroup(text, this);
+            break;
+        case Kind::LinkStatus: {
+            m_pLinkStatus = new QLabel(this);
+            m_pLinkStatus->setObjectName(QStringLiteral("linkStatus"));
+            // Red and bold through the palette and the font: a style sheet would bring a style of
+            // its own into the window, a cost every start of the program pays.
+            QPalette notice = m_pLinkStatus->palette();
+            notice.setColor(QPalette::WindowText, QColor(0xC0, 0x00, 0x00));
+            m_pLinkStatus->setPalette(notice);
+            QFont bold = m_pLinkStatus->font();
+            bold.setBold(true);
+            m_pLinkStatus->setFont(bold);
+            m_pLinkStatus->setAlignment(Qt::AlignCenter);
+            widget = m_pLinkStatus;
+            break;
+        }
+        case Kind::MarkerBar: {
+            auto* bar = new QLabel(this);
+            bar->setPixmap(m_bmpMarker);
+            bar->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            bar->hide();
+            widget = bar;
+            break;
+        }
+    }
+    if (control.id != 0) {
+        SetControlId(widget, control.id);
+    }
+    PlaceControl(widget, control.x, control.y, control.width, control.height);
+    widget->setEnabled(control.enabled);
 }
 
 void CZandorDlg::OnInitDialog() {
@@ -232,8 +271,8 @@ void CZandorDlg::OnInitDialog() {
 
 void CZandorDlg::paintEvent(QPaintEvent* event) {
     QDialog::paintEvent(event);
-    // Once the window has been drawn: the joystick module brings SDL's libraries with it, and
-    // the operator need not wait for them to see the panel.
+    // Once the window has been drawn: the joystick module brings the platform's joystick
+    // interface with it, and the operator need not wait for that to see the panel.
     if (!m_joystick.IsStarted() && !m_joyStartTimer.isActive()) {
         m_joyStartTimer.start(0);
     }

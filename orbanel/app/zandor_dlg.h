@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QPixmap>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QTimer>
 
@@ -18,7 +19,6 @@
 
 class QCheckBox;
 class QLabel;
-class QPushButton;
 class QSlider;
 class CPadHold;
 class CPtButton;
@@ -32,6 +32,12 @@ class CSysinfoPpg;
 
 // The text shown while the head has not answered the last command.
 inline constexpr char kNoAnswerText[] = "HEAD DID NOT ANSWER";
+
+// The preset buttons' grid, in pixels: the cell of preset n (1..16), four to a row. The marker's
+// four bars, kPresetMarkerBar pixels wide, lie along the cell's edges and the preset's button
+// fills the rest, so that the marker frames the button exactly.
+QRect PresetCell(int preset);
+inline constexpr int kPresetMarkerBar = 3;
 
 class CZandorDlg : public QDialog {
     Q_OBJECT
@@ -110,9 +116,13 @@ class CZandorDlg : public QDialog {
     // The OTHER SETTING sheet's window is gone: forget it and refresh from the head.
     void OnOtherSheetClosed();
 
+    // The panel's controls as its template lists them, in the order they are made: that is the
+    // order of focus, and a later control lies above an earlier one.
+    struct PanelControl;
+    static const PanelControl kPanelControls[];
     void CreateControls();
+    void AddControl(const PanelControl& control);
     void OnInitDialog();
-    QPushButton* AddButton(int id, const QString& caption, int x, int y, int width, int height);
     void SetControlsEnabled(bool enabled);
     // Stops whatever pad input drives the head (tilt, then pan).
     void StopPadMotion();

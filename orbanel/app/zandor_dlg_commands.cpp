@@ -50,20 +50,26 @@ void CZandorDlg::OnSynchronize() {
     ReportLinkResult(HeadCall(PTZ_SetPanTiltSyncMode, m_pSynchronize->isChecked() ? 1 : 0));
 }
 
+QRect PresetCell(int preset) {
+    const int column = (preset - 1) % 4;
+    const int row = (preset - 1) / 4;
+    return QRect(9 + 69 * column, 66 + 44 * row, 66, 43);
+}
+
 void CZandorDlg::ShowPresetMarker(int preset) {
     if (preset < 1 || preset > 16) {
         return;
     }
     // The bars are moved where they stand: hiding them first ends in the same frame and only adds
     // work between the head's answer and the marker the operator waits for.
-    const int column = (preset - 1) % 4;
-    const int row = (preset - 1) / 4;
-    const int x = 9 + 69 * column;
-    const int y = 66 + 44 * row;
-    m_pMarkerBar[0]->setGeometry(x, y, 66, 3);
-    m_pMarkerBar[1]->setGeometry(x, y + 40, 66, 3);
-    m_pMarkerBar[2]->setGeometry(x, y, 3, 40);
-    m_pMarkerBar[3]->setGeometry(x + 63, y, 3, 40);
+    const QRect cell = PresetCell(preset);
+    const int thickness = kPresetMarkerBar;
+    const int right = cell.x() + cell.width() - thickness;
+    const int bottom = cell.y() + cell.height() - thickness;
+    m_pMarkerBar[0]->setGeometry(cell.x(), cell.y(), cell.width(), thickness);
+    m_pMarkerBar[1]->setGeometry(cell.x(), bottom, cell.width(), thickness);
+    m_pMarkerBar[2]->setGeometry(cell.x(), cell.y(), thickness, cell.height() - thickness);
+    m_pMarkerBar[3]->setGeometry(right, cell.y(), thickness, cell.height() - thickness);
     for (QLabel* bar : m_pMarkerBar) {
         bar->raise();
         bar->show();

@@ -3,7 +3,7 @@
 #include "common/head_name.h"
 #include "common/private_profile.h"
 #include "common/settings_file.h"
-#include "joystick/joy_device.h"
+#include "joystick/joystick_module.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,8 +2,8 @@
 
 #include "common/head_name.h"
 #include "common/settings_file.h"
-#include "joystick/joy_device.h"
 #include "joystick/joystick_assignment.h"
+#include "joystick/joystick_module.h"
 
 CJoystick::CJoystick(QObject* parent) : QObject(parent) {
     connect(&m_pollTimer, &QTimer::timeout, this, &CJoystick::Poll);

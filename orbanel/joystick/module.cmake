@@ -4,7 +4,7 @@
 include_guard(GLOBAL)
 
 # The platform's part of loading the module: where it lies, the kind check and the system's
-# loader (joy_device.cpp keeps the panel's part).
+# loader (joystick_module.cpp keeps the panel's part).
 add_library(orbanel_joystick_loader STATIC
     ${CMAKE_CURRENT_LIST_DIR}/module_loader.h ${CMAKE_CURRENT_LIST_DIR}/joy_layer.h)
 target_include_directories(orbanel_joystick_loader PUBLIC ${CMAKE_CURRENT_LIST_DIR}/..)

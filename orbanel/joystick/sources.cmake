@@ -1,8 +1,6 @@
 target_sources(orbanel_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/controller_choice.cpp
     ${CMAKE_CURRENT_LIST_DIR}/controller_choice.h
-    ${CMAKE_CURRENT_LIST_DIR}/joy_device.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/joy_device.h
     ${CMAKE_CURRENT_LIST_DIR}/joy_layer.h
     ${CMAKE_CURRENT_LIST_DIR}/joy_translator.cpp
     ${CMAKE_CURRENT_LIST_DIR}/joy_translator.h
@@ -12,6 +10,8 @@ target_sources(orbanel_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/joystick_assignment.h
     ${CMAKE_CURRENT_LIST_DIR}/joystick_dlg.cpp
     ${CMAKE_CURRENT_LIST_DIR}/joystick_dlg.h
+    ${CMAKE_CURRENT_LIST_DIR}/joystick_module.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/joystick_module.h
 )
 
 # The module the panel reads controllers through, and the platform's part of loading it.

@@ -7,12 +7,12 @@ constexpr MemRegion kNoRegion{0, 0, MemEncoding::Unsigned, "none"};
 }  // namespace
 
 const AxisPageTable kPanPageTable{
-    .templateId = 143,
+    .templateId = IDD_PAN_PAGE,
     .caption = "PAN",
     .encoder = kPanEncoder,
     .torqueUp = kPanTorqueUp,
-    .torqueUpOnId = 1046,
-    .torqueUpOffId = 1047,
+    .torqueUpOnId = IDC_PAN_TORQUE_UP_ON,
+    .torqueUpOffId = IDC_PAN_TORQUE_UP_OFF,
     .rangeLimit = kPanRangeLimit,
     .rangeLimitCopy = kPanRangeLimit2,
     .countsPerTurn = 204000,
@@ -30,12 +30,12 @@ const AxisPageTable kPanPageTable{
 };
 
 const AxisPageTable kTiltPageTable{
-    .templateId = 144,
+    .templateId = IDD_TILT_PAGE,
     .caption = "TILT",
     .encoder = kTiltEncoder,
     .torqueUp = kTiltTorqueUp,
-    .torqueUpOnId = 1047,
-    .torqueUpOffId = 1048,
+    .torqueUpOnId = IDC_TILT_TORQUE_UP_ON,
+    .torqueUpOffId = IDC_TILT_TORQUE_UP_OFF,
     .rangeLimit = kTiltRangeLimit,
     .rangeLimitCopy = kNoRegion,
     .countsPerTurn = 32400,

@@ -7,6 +7,17 @@
 
 #include <cstdint>
 
+// What the two pages number apart: their dialog templates, and their torque-up buttons (the TILT
+// page's come one higher).
+enum : int {
+    IDD_PAN_PAGE = 143,
+    IDD_TILT_PAGE = 144,
+    IDC_PAN_TORQUE_UP_ON = 1046,
+    IDC_PAN_TORQUE_UP_OFF = 1047,
+    IDC_TILT_TORQUE_UP_ON = 1047,
+    IDC_TILT_TORQUE_UP_OFF = 1048,
+};
+
 struct AxisPageTable {
     int templateId;
     const char* caption;

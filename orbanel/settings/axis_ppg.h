@@ -14,8 +14,9 @@ class QComboBox;
 class QLineEdit;
 class QRadioButton;
 
-// Control identifiers shared by both axis pages. The TILT page's torque-up buttons and its
-// lower-end field come from its table.
+// Control identifiers shared by both axis pages. The torque-up buttons are numbered by each page's
+// table (axis_page_table.h); the lower-end field is the TILT page's alone, as its table asks for
+// it.
 enum : int {
     IDC_AXIS_ENCODER_SET = 1029,
     IDC_AXIS_RANGE_SET = 1030,

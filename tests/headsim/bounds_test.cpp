@@ -18,8 +18,9 @@
 #include <thread>
 
 #include "control_server.h"
-#include "headsim.h"
+#include "head.h"
 #include "raw_line.h"
+#include "tcp_server.h"
 
 extern char** environ;
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "control_server.h"
-#include "headsim.h"
+#include "head.h"
 
 namespace headsim {
 namespace {

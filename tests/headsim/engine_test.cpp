@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "head.h"
 #include "raw_line.h"
 
 namespace headsim_test {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "head.h"
 #include "raw_line.h"
 
 namespace headsim_test {

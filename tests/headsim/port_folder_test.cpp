@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "port_folder.h"
 #include "raw_line.h"
 
 namespace headsim_test {

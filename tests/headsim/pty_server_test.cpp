@@ -10,6 +10,7 @@
 #include <memory>
 #include <thread>
 
+#include "pty_server.h"
 #include "served_head.h"
 
 namespace headsim_test {

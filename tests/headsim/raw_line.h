@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "headsim.h"
+#include "frame.h"
 
 namespace headsim_test {
 

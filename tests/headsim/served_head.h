@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "head.h"
 #include "raw_line.h"
 
 namespace headsim_test {

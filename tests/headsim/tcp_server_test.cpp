@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "served_head.h"
+#include "tcp_server.h"
 
 namespace headsim_test {
 namespace {

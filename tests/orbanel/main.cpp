@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "joystick/joy_device.h"
+#include "joystick/joystick_module.h"
 
 #ifndef ORBANEL_TEST_PLATFORM
 #define ORBANEL_TEST_PLATFORM "offscreen"

@@ -9,7 +9,7 @@
 #include "common/control_id.h"
 #include "common/message_box.h"
 
-#include <headsim.h>
+#include <frame.h>
 
 #include <QAbstractButton>
 #include <QByteArray>

@@ -5,7 +5,9 @@
 
 #include "panel_driver.h"
 
-#include <headsim.h>
+#include <head.h>
+#include <port_folder.h>
+#include <pty_server.h>
 
 #include <QByteArray>
 #include <QString>

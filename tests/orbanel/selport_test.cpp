@@ -6,6 +6,8 @@
 #include "app/selport_dlg.h"
 #include "common/ip_address_ctrl.h"
 
+#include <tcp_server.h>
+
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "headsim.h"
+#include "head.h"
+#include "port_folder.h"
+#include "pty_server.h"
+#include "tcp_server.h"
 
 namespace {
 

@@ -8,8 +8,11 @@
 #include <tuple>
 
 #include "fault_outcome.h"
-#include "headsim.h"
+#include "head.h"
 #include "link_calls.h"
+#include "port_folder.h"
+#include "pty_server.h"
+#include "tcp_server.h"
 #include "velomux.h"
 #include "velomux_testing.h"
 

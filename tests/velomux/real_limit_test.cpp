@@ -5,7 +5,9 @@
 #include <chrono>
 #include <memory>
 
-#include "headsim.h"
+#include "head.h"
+#include "port_folder.h"
+#include "pty_server.h"
 #include "velomux.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "common/ip_address_ctrl.h"
 #include "common/message_box.h"
 #include "common/modal_dialog.h"
-#include "joystick/joy_device.h"
+#include "joystick/joystick_module.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -7,6 +7,8 @@
 #include "app/panel_ids.h"
 #include "common/private_profile.h"
 
+#include <tcp_server.h>
+
 #include <QProcess>
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "joystick_fixture.h"
 
-#include "joystick/joy_device.h"
+#include "joystick/joystick_module.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // What the panel finds where its joystick module should be. Anything but a regular file is
 // passed over at once: a named pipe there would hold the panel's start until something wrote to
 // it.
-#include "joystick/joy_device.h"
+#include "joystick/joystick_module.h"
 
 #include <QDir>
 #include <QFile>

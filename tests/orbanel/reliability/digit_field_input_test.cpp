@@ -11,6 +11,7 @@
 #include "settings/network_ppg.h"
 #include "settings/sysinfo_ppg.h"
 
+#include <tcp_server.h>
 #include <velomux.h>
 
 #include <QApplication>

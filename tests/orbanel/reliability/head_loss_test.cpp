@@ -8,6 +8,7 @@
 #include "autopilot/ap_dlg.h"
 #include "settings/sysinfo_ppg.h"
 
+#include <tcp_server.h>
 #include <velomux.h>
 
 #include <QElapsedTimer>

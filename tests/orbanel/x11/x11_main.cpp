@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "joystick/joy_device.h"
+#include "joystick/joystick_module.h"
 #include "x11_server.h"
 #include "x11_session.h"
 

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "headsim.h"
+#include "head.h"
+#include "pty_server.h"
+#include "tcp_server.h"
 #include "tool_process.h"
 
 namespace velomuxctl_test {

@@ -1,7 +1,8 @@
 // Where the panel's game controllers come from: the joystick module, in modules/ below the
-// program's folder, loaded the first time a controller is asked for. Linked into the program,
-// SDL would load some thirty further libraries (its audio and video back ends among them) before
-// the panel could show its window.
+// program's folder, loaded the first time a controller is asked for. The module carries the
+// platform's joystick interface, so that neither that interface nor what it loads in turn is
+// linked into the program: the panel shows its window without waiting for them (module.cmake
+// says what each platform's module is built on).
 #pragma once
 
 #include "joystick/joy_layer.h"

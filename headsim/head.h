@@ -1,6 +1,6 @@
-// Simulated pan-tilt head: the protocol engine with the head's state, plus servers that offer it
-// on a pseudo-terminal (as a COM port) and on TCP loopback. Used by the tests, the benchmarks and
-// the demonstration program.
+// The simulated pan-tilt head: its state and the protocol engine that answers its requests. The
+// servers (pty_server.h, tcp_server.h) offer it on a pseudo-terminal and on TCP loopback. Used by
+// the tests, the benchmarks and the demonstration program.
 #pragma once
 
 #include <array>
@@ -8,60 +8,15 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "faults.h"
+#include "frame.h"
 #include "motion.h"
 
 namespace headsim {
-
-using Bytes = std::vector<uint8_t>;
-
-// A misbehaviour the head shows for the next request(s). Faults queue up and are taken in order,
-// one request at a time; `repeat` says for how many requests in a row one fault holds.
-//
-// Faults marked (not carried out) leave the head's state as it was: the head refused or dropped
-// the request, or reported that it did not carry it out. The request is logged all the same.
-enum class FaultKind {
-    Refuse,       // answer the single byte 0x15 (the library then writes the frame again).
-                  // Also on TCP, where nothing else follows. (not carried out)
-    Silent,       // answer nothing at all (not carried out)
-    BadAccept,    // answer the single byte `value` (the acceptance byte), then nothing
-                  // (not carried out)
-    Short,        // answer the response one byte short (its checksum byte missing)
-    BadMark,      // byte 1 is `value` instead of 0x40 (checksum recomputed)
-    WrongEcho,    // byte 3 is not the command code: `value` if that differs from the code,
-                  // else the code XOR 1 (checksum recomputed)
-    BadStatus,    // byte 4 (status) is `value` (0 means 1); checksum recomputed (not carried out)
-    BadChecksum,  // the checksum byte is off by one
-    Split,        // send the response in pieces of `value` bytes (0 means 1), `delay` apart
-    Delay,        // send the whole response after `delay`
-    Close,        // close the connection (TCP) or the pseudo-terminal master instead of answering;
-                  // on the pseudo-terminal this is vanish(): the server is gone for good
-                  // (not carried out)
-    Garbage,      // answer `count` random bytes (seeded with `value`) (not carried out)
-    Oversize,     // answer the correct response followed by `count` extra bytes 0xEE
-                  // (0 means 300)
-    Noise,        // the bytes the library does not examine (2, 5 and 6+D) hold 0xA5, 0x5A and
-                  // 0xC3 instead of 0x00 (checksum recomputed); a correct answer otherwise
-};
-
-// How the servers carry out an answer:
-// - Pauses (Split, Delay) and paced bytes are abandoned, with the rest of the answer, as soon as
-//   new request bytes arrive: the library gave up on this answer and has moved on.
-// - The pseudo-terminal never blocks: what does not fit into the terminal's input queue is lost,
-//   as on an overrun line (only floods of many KiB reach that far). The library's purge
-//   discards what is queued.
-
-struct Fault {
-    FaultKind kind;
-    int repeat = 1;
-    int value = 0;
-    int count = 0;
-    std::chrono::milliseconds delay{0};
-};
 
 // Axis codes as on the wire.
 constexpr int kAxisTilt = 0;
@@ -188,11 +143,7 @@ class Head {
     // fault for it (if any) and carries the command out unless that fault says it is not
     // carried out (see FaultKind). `response` is the correct response frame; the fault, if any,
     // is still to be applied by the server.
-    struct Answer {
-        Bytes response;
-        bool faulty = false;
-        Fault fault{FaultKind::Silent};
-    };
+    using Answer = headsim::Answer;
     Answer serve(const Bytes& request);
 
   private:
@@ -202,9 +153,13 @@ class Head {
         bool stored = false;
     };
 
+    // The answer to each command code, one handler each (commands.h).
+    struct Commands;
+
     // Called with mutex_ held.
     void logLocked(const Bytes& request);
     bool takeFaultLocked(Fault& fault);
+    // Builds the response for `request`; changes the state only when `carryOut` is set.
     Bytes answerLocked(const Bytes& request, bool carryOut);
     void resetMotionLocked();
     // Brings both axes to the present and notes an arrival. Called with mutex_ held.
@@ -241,72 +196,6 @@ class Head {
     Bytes lastRequest_;
     std::deque<Fault> faults_;
     bool paced_ = false;
-};
-
-// Length of the complete request frame that starts with `prefix` (at least 5 bytes), or 0 when
-// the prefix cannot start a frame (byte 0 is not 0x02 or byte 1 is not 0x80).
-size_t requestLength(const Bytes& prefix);
-
-// The request frame a client sends for command `code` with `payload`: STX, 0x80, 0x00, the code,
-// the payload's length, the payload, ETX and the XOR of all bytes before it.
-Bytes requestFrame(uint8_t code, const Bytes& payload = {});
-
-// The head on a pseudo-terminal. The library opens slavePath() as its serial device. A worker
-// thread reads requests from the master side and answers them (with the acceptance byte 0x02
-// as byte 0 of the response frame, or 0x15 for a refusal, after which the frame comes again).
-// Bytes before a frame start (0x02 0x80) are skipped; a partial frame after which nothing
-// arrives for 1 s is dropped. Throws std::system_error when the pseudo-terminal cannot be made.
-class PtyServer {
-  public:
-    explicit PtyServer(Head& head);
-    ~PtyServer();
-    PtyServer(const PtyServer&) = delete;
-    PtyServer& operator=(const PtyServer&) = delete;
-    const std::string& slavePath() const;
-    // The head vanishes: the master side is closed; the slave then reports a hang-up. Returns
-    // once the master is closed.
-    void vanish();
-
-  private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
-};
-
-// The head on TCP, 127.0.0.1 only. Port 0 picks a free port. One client at a time; a new
-// client replaces the old one. Throws std::system_error when it cannot listen.
-class TcpServer {
-  public:
-    explicit TcpServer(Head& head, uint16_t port = 0);
-    ~TcpServer();
-    TcpServer(const TcpServer&) = delete;
-    TcpServer& operator=(const TcpServer&) = delete;
-    uint16_t port() const;
-    // Close the current client connection (the head goes away); the server keeps listening.
-    // Takes effect before it returns: the client then reads end of stream.
-    void dropClient();
-
-  private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
-};
-
-// A private port folder: maps COM n to a device path by a symbolic link `comN`, and points
-// $VELOMUX_PORTS at the folder for as long as the object lives (the previous value, or its
-// absence, comes back afterwards). Throws std::system_error when the folder or a link cannot be
-// made.
-class PortFolder {
-  public:
-    PortFolder();
-    ~PortFolder();
-    PortFolder(const PortFolder&) = delete;
-    PortFolder& operator=(const PortFolder&) = delete;
-    void map(int comNumber, const std::string& devicePath);  // replaces an earlier mapping
-    const std::string& path() const;
-
-  private:
-    std::string path_;
-    bool hadPrevious_ = false;
-    std::string previous_;
 };
 
 }  // namespace headsim

@@ -1,4 +1,4 @@
-#include "joystick/joy_device.h"
+#include "joystick/joystick_module.h"
 
 #include "common/program_folder.h"
 #include "joystick/module_loader.h"

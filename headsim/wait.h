@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "sim_frame.h"
+#include "frame.h"
 
 namespace headsim::detail {
 

@@ -1,5 +1,6 @@
-// Frame helpers of the simulated head: checksum, response building, and the assembler that
-// cuts request frames out of a byte stream (serial or TCP).
+// The head's frames: the request frame a client sends, and the helpers of the head's side
+// (checksum, response building, and the assembler that cuts request frames out of a byte stream,
+// serial or TCP).
 #pragma once
 
 #include <chrono>
@@ -7,9 +8,19 @@
 #include <cstdint>
 #include <vector>
 
-#include "headsim.h"
+namespace headsim {
 
-namespace headsim::detail {
+using Bytes = std::vector<uint8_t>;
+
+// Length of the complete request frame that starts with `prefix` (at least 5 bytes), or 0 when
+// the prefix cannot start a frame (byte 0 is not 0x02 or byte 1 is not 0x80).
+size_t requestLength(const Bytes& prefix);
+
+// The request frame a client sends for command `code` with `payload`: STX, 0x80, 0x00, the code,
+// the payload's length, the payload, ETX and the XOR of all bytes before it.
+Bytes requestFrame(uint8_t code, const Bytes& payload = {});
+
+namespace detail {
 
 using Clock = std::chrono::steady_clock;
 
@@ -57,4 +68,6 @@ class FrameAssembler {
     Clock::time_point lastArrival_{};
 };
 
-}  // namespace headsim::detail
+}  // namespace detail
+
+}  // namespace headsim
