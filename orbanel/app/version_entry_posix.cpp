@@ -3,12 +3,13 @@
 #include <QAction>
 #include <QWidget>
 
-#include <utility>
-
-void AddVersionEntry(QWidget* window, std::function<void(int command)> chosen) {
+void AddVersionEntry(QWidget* window, const std::function<void(int command)>& chosen) {
     auto* entry = new QAction(VersionEntryText(), window);
-    QObject::connect(entry, &QAction::triggered, window,
-                     [chosen = std::move(chosen)] { chosen(kSysCommandAbout); });
+    QObject::connect(entry, &QAction::triggered, window, [chosen] { chosen(kSysCommandAbout); });
     window->addAction(entry);
     window->setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+int VersionEntryCommand(const QByteArray& /*eventType*/, const void* /*message*/) {
+    return 0;
 }

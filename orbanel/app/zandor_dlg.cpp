@@ -399,6 +399,18 @@ void CZandorDlg::OnSysCommand(int command) {
     }
 }
 
+bool CZandorDlg::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+    const int command = VersionEntryCommand(eventType, message);
+    if (command == 0) {
+        return QDialog::nativeEvent(eventType, message, result);
+    }
+    // The dialog runs a loop of its own: not inside the window's message handling.
+    QMetaObject::invokeMethod(
+        this, [this, command] { OnSysCommand(command); }, Qt::QueuedConnection);
+    *result = 0;
+    return true;
+}
+
 void CZandorDlg::keyPressEvent(QKeyEvent* event) {
     // Enter anywhere but on a push button is the dialog's OK command, which ends the panel.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
