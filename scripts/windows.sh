@@ -7,7 +7,8 @@
 # 127.0.0.1, and a COM port mapped to the head's pseudo-terminal in the prefix). Then the panel's
 # installer: installed silently, started on a private X server (a screenshot in
 # build/windows-x64/orbanel-installed.png), ended, and uninstalled. Last, the real panel under a
-# held motion: the system menu opened with Alt+Space, and the end of the session.
+# held motion: the system menu opened with Alt+Space, and the end of the session; the keys as
+# Windows numbers them and the version entry of the system menu; two panels on two heads at once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -295,6 +296,11 @@ stage "installer"
 tests/windows/panel/panel_keys_test.sh "$wine64" build/windows-x64/orbanel/orbanel.exe 6 \
     "$panel_control" "$root/build/windows-x64/keys"
 stage "panel keys"
+# Two panels at once, one per head: a second simulated head on COM7 beside the panel's own.
+start_head second-head 7 0
+tests/windows/panel/panel_heads_test.sh "$wine64" build/windows-x64/orbanel/orbanel.exe 6 \
+    "$panel_control" 7 "$head_control" "$root/build/windows-x64/heads"
+stage "two panels"
 # The panel's endings that only Windows brings, driven by real key presses on the private X
 # server: the system menu under a held key, and the end of the session. Last, because
 # wineboot --end-session ends every program of the prefix that has a window.
