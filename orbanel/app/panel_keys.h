@@ -29,7 +29,7 @@ int PresetForKey(int key, Qt::KeyboardModifiers modifiers, quint32 nativeScanCod
 // Each platform numbers its keys its own way (panel_keys_posix.cpp, panel_keys_windows.cpp).
 inline constexpr int kUnnamedKey = -2;
 int DigitRowPlace(quint32 nativeScanCode, quint32 nativeVirtualKey);
-// The keys as tooltips and the README spell them: "Keypad 7", "Ctrl+Shift+1"; empty for a
+// The keys as the tooltips and docs/panel.md spell them: "Keypad 7", "Ctrl+Shift+1"; empty for a
 // control without a key.
 QString PadKeyText(int controlId);
 QString PresetKeyText(int preset);
