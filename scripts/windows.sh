@@ -7,7 +7,8 @@
 # 127.0.0.1, and a COM port mapped to the head's pseudo-terminal in the prefix). Then the panel's
 # installer: installed silently, started on a private X server (a screenshot in
 # build/windows-x64/orbanel-installed.png), ended, and uninstalled. Last, the real panel under a
-# held motion: the system menu opened with Alt+Space, and the end of the session.
+# held motion: the system menu opened with Alt+Space, and the end of the session; the keys as
+# Windows numbers them and the version entry of the system menu; two panels on two heads at once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -152,8 +153,13 @@ done
 mkdir -p "$WINEPREFIX"
 wineserver -p
 "$wine64" wineboot -i >/dev/null 2>&1
-# A CJK font, so that the panel's Japanese texts and its wave dash have glyphs.
+# A CJK font, so that the panel's Japanese texts and its wave dash have glyphs. Wine draws
+# captions and menus (the version entry of the system menu, the version dialog's title) in MS Shell
+# Dlg, that is Tahoma, which has no Japanese glyphs: Tahoma is linked to it, as a Japanese Windows
+# links Tahoma to its own Japanese font.
 cp /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+"$wine64" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
+    /v Tahoma /t REG_MULTI_SZ /d 'ipag.ttf,IPAGothic' /f >/dev/null 2>&1
 stage "wine prefix"
 
 # start_head NAME COM TCP_PORT: a simulated head that maps its pseudo-terminal as COM<COM>
@@ -182,6 +188,8 @@ run_tests() {
     local loader=$1 dir=$2
     "$loader" "$dir/velomux_dll_tests.exe"
     "$loader" "$dir/velomux_wine_tests.exe"
+    # Two programs want one COM port.
+    "$loader" "$dir/velomux_port_lock_wine_tests.exe"
     # The frame trace on a pipe nobody reads (its own standard error).
     "$loader" "$dir/velomux_trace_wine_tests.exe"
     # The panel's parts that need no Qt: the settings writer, the joystick module and its loader.
@@ -283,6 +291,16 @@ if [ ! -f "$settings" ]; then
 fi
 stage "installer"
 
+# The panel's keys as Windows numbers them, and the version entry of its system menu, by real key
+# presses on the private X server.
+tests/windows/panel/panel_keys_test.sh "$wine64" build/windows-x64/orbanel/orbanel.exe 6 \
+    "$panel_control" "$root/build/windows-x64/keys"
+stage "panel keys"
+# Two panels at once, one per head: a second simulated head on COM7 beside the panel's own.
+start_head second-head 7 0
+tests/windows/panel/panel_heads_test.sh "$wine64" build/windows-x64/orbanel/orbanel.exe 6 \
+    "$panel_control" 7 "$head_control" "$root/build/windows-x64/heads"
+stage "two panels"
 # The panel's endings that only Windows brings, driven by real key presses on the private X
 # server: the system menu under a held key, and the end of the session. Last, because
 # wineboot --end-session ends every program of the prefix that has a window.

@@ -19,19 +19,14 @@ constexpr std::array<int, 9> kPadByDigit{IDC_PAD_DOWN_LEFT, IDC_PAD_DOWN, IDC_PA
                                          IDC_PAD_LEFT,      IDC_HOME,     IDC_PAD_RIGHT,
                                          IDC_PAD_UP_LEFT,   IDC_PAD_UP,   IDC_PAD_UP_RIGHT};
 
-// The row of digits as the window system numbers its keys (the evdev code plus 8, as every
-// Linux platform plug-in reports it): 10 is the key of 1, 18 that of 9, 19 that of 0.
-constexpr quint32 kScanCodeOfDigit1 = 10;
-constexpr quint32 kScanCodeOfDigit0 = 19;
-
 // What a US layout gives for Shift and 1..6, for events that carry no scan code.
 constexpr std::array<int, 6> kShiftedDigit{Qt::Key_Exclam, Qt::Key_At,      Qt::Key_NumberSign,
                                            Qt::Key_Dollar, Qt::Key_Percent, Qt::Key_AsciiCircum};
 
 // The digit of the key in the row of digits, or -1.
-int DigitOfKey(int key, quint32 nativeScanCode) {
-    if (nativeScanCode >= kScanCodeOfDigit1 && nativeScanCode <= kScanCodeOfDigit0) {
-        return static_cast<int>((nativeScanCode - kScanCodeOfDigit1 + 1) % 10);
+int DigitOfKey(int key, quint32 nativeScanCode, quint32 nativeVirtualKey) {
+    if (const int place = DigitRowPlace(nativeScanCode, nativeVirtualKey); place != kUnnamedKey) {
+        return place;
     }
     if (key >= Qt::Key_0 && key <= Qt::Key_9) {
         return key - Qt::Key_0;
@@ -55,8 +50,9 @@ int PadKeyControl(int key, Qt::KeyboardModifiers modifiers) {
     return kPadByDigit[static_cast<size_t>(key - Qt::Key_1)];
 }
 
-int PresetForKey(int key, Qt::KeyboardModifiers modifiers, quint32 nativeScanCode) {
-    const int digit = DigitOfKey(key, nativeScanCode);
+int PresetForKey(int key, Qt::KeyboardModifiers modifiers, quint32 nativeScanCode,
+                 quint32 nativeVirtualKey) {
+    const int digit = DigitOfKey(key, nativeScanCode, nativeVirtualKey);
     if (digit < 0) {
         return 0;
     }
@@ -164,8 +160,9 @@ bool CPanelKeys::OnKeyPress(const QKeyEvent& event) {
         return true;
     }
     const int padId = PadKeyControl(event.key(), event.modifiers());
-    const int preset =
-        padId != 0 ? 0 : PresetForKey(event.key(), event.modifiers(), event.nativeScanCode());
+    const int preset = padId != 0 ? 0
+                                  : PresetForKey(event.key(), event.modifiers(),
+                                                 event.nativeScanCode(), event.nativeVirtualKey());
     const int id = padId != 0    ? padId
                    : preset != 0 ? kPresetButtonIds[static_cast<size_t>(preset - 1)]
                                  : 0;

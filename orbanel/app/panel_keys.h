@@ -21,7 +21,14 @@ int PadKeyControl(int key, Qt::KeyboardModifiers modifiers);
 // The preset (1..16) that a key combination recalls, or 0. The digit is the key's place in the
 // row of digits, whatever the layout prints on it: with Shift many layouts report another symbol
 // (Ctrl+Shift+1 as Ctrl+Shift+!), and some need Shift for the digits themselves.
-int PresetForKey(int key, Qt::KeyboardModifiers modifiers, quint32 nativeScanCode);
+int PresetForKey(int key, Qt::KeyboardModifiers modifiers, quint32 nativeScanCode,
+                 quint32 nativeVirtualKey);
+// The place (0 to 9, the digit printed there on a US layout) in the row of digits of the physical
+// key that the window system names by these codes, -1 for a key outside the row, or kUnnamedKey
+// when they name no key (an event that a program made up): then the key's symbol decides.
+// Each platform numbers its keys its own way (panel_keys_posix.cpp, panel_keys_windows.cpp).
+inline constexpr int kUnnamedKey = -2;
+int DigitRowPlace(quint32 nativeScanCode, quint32 nativeVirtualKey);
 // The keys as the tooltips and docs/panel.md spell them: "Keypad 7", "Ctrl+Shift+1"; empty for a
 // control without a key.
 QString PadKeyText(int controlId);

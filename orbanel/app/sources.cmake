@@ -21,6 +21,8 @@ target_sources(orbanel_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/setting_group.h
     ${CMAKE_CURRENT_LIST_DIR}/speed_slider.cpp
     ${CMAKE_CURRENT_LIST_DIR}/speed_slider.h
+    ${CMAKE_CURRENT_LIST_DIR}/version_entry.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/version_entry.h
     ${CMAKE_CURRENT_LIST_DIR}/zandor_app.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zandor_app.h
     ${CMAKE_CURRENT_LIST_DIR}/zandor_dlg.cpp
@@ -32,9 +34,14 @@ target_sources(orbanel_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/zandor_icon.h
 )
 
-# What ends the panel from outside its window, as each platform tells it.
+# What ends the panel from outside its window, where a key lies on the keyboard and where the
+# version entry goes, as each platform has it.
 if(WIN32)
-    target_sources(orbanel_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ending_watch_windows.cpp)
+    target_sources(orbanel_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ending_watch_windows.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/panel_keys_windows.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/version_entry_windows.cpp)
 else()
-    target_sources(orbanel_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ending_watch_posix.cpp)
+    target_sources(orbanel_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ending_watch_posix.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/panel_keys_posix.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/version_entry_posix.cpp)
 endif()

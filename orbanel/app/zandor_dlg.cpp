@@ -10,6 +10,7 @@
 #include "app/selport_dlg.h"
 #include "app/setting_group.h"
 #include "app/speed_slider.h"
+#include "app/version_entry.h"
 #include "app/zandor_icon.h"
 #include "common/control_id.h"
 #include "common/dialog_units.h"
@@ -23,7 +24,6 @@
 
 #include <velomux.h>
 
-#include <QAction>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -36,8 +36,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kSysCommandAbout = 0x10;
 
 // The pad in the order its buttons are set up, with the arrow each shows.
 struct PadPlace {
@@ -234,12 +232,7 @@ void CZandorDlg::AddControl(const PanelControl& control) {
 }
 
 void CZandorDlg::OnInitDialog() {
-    // The version entry that the window's system menu carries elsewhere is offered as the
-    // panel's context menu.
-    auto* about = new QAction(QString::fromUtf8("バージョン情報 Zandor(&A)..."), this);
-    connect(about, &QAction::triggered, this, [this] { OnSysCommand(kSysCommandAbout); });
-    addAction(about);
-    setContextMenuPolicy(Qt::ActionsContextMenu);
+    AddVersionEntry(this, [this](int command) { OnSysCommand(command); });
 
     setWindowIcon(MakeZandorIcon());
     setWindowTitle(TitleWithHeadName(QString::fromLatin1(kAppName)));
@@ -443,6 +436,18 @@ void CZandorDlg::OnSysCommand(int command) {
         CAboutDlg about(this);
         RunModal(about);
     }
+}
+
+bool CZandorDlg::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+    const int command = VersionEntryCommand(eventType, message);
+    if (command == 0) {
+        return QDialog::nativeEvent(eventType, message, result);
+    }
+    // The dialog runs a loop of its own: not inside the window's message handling.
+    QMetaObject::invokeMethod(
+        this, [this, command] { OnSysCommand(command); }, Qt::QueuedConnection);
+    *result = 0;
+    return true;
 }
 
 void CZandorDlg::keyPressEvent(QKeyEvent* event) {

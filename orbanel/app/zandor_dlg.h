@@ -88,6 +88,8 @@ class CZandorDlg : public QDialog {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Where the system menu carries the version entry, its choice arrives here.
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
     void paintEvent(QPaintEvent* event) override;
 
   private:

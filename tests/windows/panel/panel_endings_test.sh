@@ -14,129 +14,19 @@ set -euo pipefail
 wine=$1 panel_exe=$2 com=$3 control=$4 work=$5
 mkdir -p "$work"
 trace=$work/endings.trace
-panel_pid=""
+. "$(dirname "$0")/panel_session.sh"
 
-fail() {
-    echo "panel_endings_test.sh: FAILED: $*" >&2
-    if [ -n "$panel_pid" ]; then
-        kill "$panel_pid" 2>/dev/null || true
-    fi
-    exit 1
-}
-
-# The head's control channel, open for the whole test; bash reads a socket byte by byte, so a
-# read takes no more than its line.
-exec 3<>"/dev/tcp/127.0.0.1/$control" || fail "no simulated head on control port $control"
-head_command() {
-    printf '%s\n' "$1" >&3
-    local line
-    IFS= read -r -t 10 line <&3 || return 1
-    printf '%s\n' "$line"
-}
-# The request frames the head got since the last clear, one a line.
-requests() {
-    local count line
-    count=$(head_command requests) || return 1
-    [[ $count =~ ^[0-9]+$ ]] || return 1
-    for ((i = 0; i < count; i++)); do
-        IFS= read -r -t 10 line <&3 || return 1
-        printf '%s\n' "$line"
-    done
-}
-clear_requests() {
-    [ "$(head_command clear)" = ok ] || fail "the simulated head did not clear its requests"
-}
-
-# A request frame as the head logs it: frame CODE PAYLOAD..., in hexadecimal.
-frame() {
-    local bytes=(02 80 00 "$1" "$(printf '%02X' $(($# - 1)))" "${@:2}" 03) sum=0 byte
-    for byte in "${bytes[@]}"; do
-        sum=$((sum ^ 16#$byte))
-    done
-    echo "${bytes[*]} $(printf '%02X' "$sum")"
-}
+open_head 3 "$control"
 right=$(frame 83 04 01)
 up=$(frame 83 00 01)
 stop_tilt=$(frame 84 00)
 stop_pan=$(frame 84 04)
-
-# expect_requests WHAT FRAME...: the head got exactly these frames, within five seconds.
-expect_requests() {
-    local what=$1 expected seen=""
-    shift
-    expected=$(printf '%s\n' "$@")
-    for _ in $(seq 50); do
-        seen=$(requests) || fail "the simulated head did not answer"
-        [ "$seen" = "$expected" ] && return 0
-        sleep 0.1
-    done
-    fail "$what: the head got"$'\n'"${seen:-nothing}"$'\n'"instead of"$'\n'"$expected"
-}
-
-# The window named by the anchored pattern, once it is shown and stays where it is (a dialog is
-# shown where its owner is, then moved to its middle).
-window_origin() {
-    xdotool getwindowgeometry --shell "$1" | sed -n 's/^\([XY]\)=//p' | tr '\n' ' '
-}
-wait_window() {
-    local window="" origin now
-    for _ in $(seq 100); do
-        window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) && [ -n "$window" ] &&
-            break
-        sleep 0.2
-    done
-    [ -n "$window" ] || fail "no window named $1 came"
-    origin=$(window_origin "$window")
-    for _ in $(seq 50); do
-        sleep 0.1
-        now=$(window_origin "$window")
-        [ "$now" = "$origin" ] && break
-        origin=$now
-    done
-    echo "$window"
-}
-# press_at WINDOW X Y WIDTH HEIGHT: the left button pressed in the middle of the control at that
-# template position (dialog units: 1.75 pixels across, 1.5 down); click: pressed and let go.
-press_at() {
-    local x y
-    read -r x y <<<"$(window_origin "$1")"
-    x=$((x + ($2 * 7 + 2) / 4 + ($4 * 7 + 2) / 8))
-    y=$((y + ($3 * 3 + 1) / 2 + ($5 * 3 + 1) / 4))
-    xdotool mousemove --sync "$x" "$y" mousedown 1
-}
-click() {
-    press_at "$@"
-    xdotool mouseup 1
-}
 # Keys by their codes on the X server: the keypad's 6 and 8 (Num Lock on: the digits).
 keypad6=85
 keypad8=80
 
-# The panel started and connected to COM<com> as the operator does it, its window focused.
-start_panel() {
-    local documents
-    documents=$(find "$WINEPREFIX/drive_c/users" -mindepth 2 -maxdepth 2 -name Documents | head -n1)
-    mkdir -p "$documents/Tessaro/Orbanel"
-    printf '[CONNECTION]\r\nCONN=0\r\nCOMMPORT=%s\r\n' "$com" >"$documents/Tessaro/Orbanel/setting.ini"
-    rm -f "$trace"
-    clear_requests
-    VELOMUX_TRACE="Z:$trace" "$wine" "$panel_exe" >"$work/panel.log" 2>&1 &
-    panel_pid=$!
-    panel_window=$(wait_window '^Orbanel$')
-    click "$panel_window" 7 7 50 25
-    click "$(wait_window '^CONNECTION SELECT$')" 129 7 50 14
-    # The speed levels, the synchronisation mode and the preset labels are read; the controls
-    # are enabled right after the last answer.
-    for _ in $(seq 100); do
-        [ "$(requests | wc -l)" -ge 4 ] && break
-        sleep 0.1
-    done
-    sleep 0.3
-    clear_requests
-    xdotool windowfocus --sync "$panel_window"
-}
-
-start_panel
+printf '[CONNECTION]\r\nCONN=0\r\nCOMMPORT=%s\r\n' "$com" >"$(settings_file)"
+start_panel Orbanel
 xdotool key Num_Lock
 
 # The system menu opened with Alt+Space under a held keypad key: the menu takes the keyboard,
@@ -166,7 +56,7 @@ for _ in $(seq 50); do
     sleep 0.2
 done
 kill -0 "$panel_pid" 2>/dev/null && fail "the panel runs on after the end of the session"
-panel_pid=""
+panel_pids=()
 expect_requests "the end of the session under a held RIGHT" "$right" "$stop_tilt" "$stop_pan"
 # The trace from the motion's start on (each line: time, thread, event): the stops, then the
 # link closed.

@@ -1,5 +1,6 @@
 // The serial line on Windows: \\.\COMn opened exclusively for overlapped transfers, with the
-// head's line settings, and timed writes and reads that leave nothing pending on the port.
+// head's line settings, and timed writes and reads that leave nothing pending on the port. The
+// port is also locked by a lock of the library's own, as on Linux.
 #include <windows.h>
 
 #include <algorithm>
@@ -135,9 +136,32 @@ TransferResult DrainToLine(HANDLE port, const Deadline& deadline) {
     }
 }
 
+// The library's own lock of COM n: a named mutex that exists while some line holds the port open.
+// Windows refuses a second open of a port by itself, but not every system that runs Windows
+// programs does (Wine opens a port twice). Its existence is the lock, not its ownership: an owner
+// is a thread, and the thread that opens a line need not be the one that closes it or outlive it.
+// Local (the session's) names, not Global: creating a global object needs a privilege a standard
+// user lacks, and across sessions the system's own exclusive open still keeps a port to one.
+// Null, with the error set as a failed CreateFile sets it, when another line holds the port.
+HANDLE LockPort(int32_t portNumber) {
+    char name[48];
+    std::snprintf(name, sizeof name, "Local\\velomux-COM%d", static_cast<int>(portNumber));
+    const HANDLE lock = CreateMutexA(nullptr, FALSE, name);
+    if (lock == nullptr) {
+        return nullptr;
+    }
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        CloseHandle(lock);
+        // What Windows answers a second open of a port: the same error, the same words for it.
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    return lock;
+}
+
 class SerialLine final : public Line {
   public:
-    explicit SerialLine(HANDLE port) : port_(port) {}
+    SerialLine(HANDLE port, HANDLE lock) : port_(port), lock_(lock) {}
 
     TransferResult Purge(int /*limitMs*/) override {
         return PurgeComm(port_, kPurgeAll) ? kTransferOk : kTransferSyscall;
@@ -200,15 +224,26 @@ class SerialLine final : public Line {
         if (!CloseHandle(port_)) {
             RecordSystemError(errors, GetLastError());
         }
+        // Only once the port is closed may another line open it.
+        if (!CloseHandle(lock_)) {
+            RecordSystemError(errors, GetLastError());
+        }
     }
 
   private:
     HANDLE port_;
+    HANDLE lock_;
 };
 
 }  // namespace
 
 std::unique_ptr<Line> OpenSerialLine(int32_t portNumber, ErrorState& errors) {
+    // The lock first: a port held by another line is not touched at all.
+    const HANDLE lock = LockPort(portNumber);
+    if (lock == nullptr) {
+        RecordSystemError(errors, GetLastError());
+        return nullptr;
+    }
     char name[32];
     std::snprintf(name, sizeof name, "\\\\.\\COM%d", static_cast<int>(portNumber));
     trace::Text("open", "COM%d %s", static_cast<int>(portNumber), name);
@@ -216,15 +251,17 @@ std::unique_ptr<Line> OpenSerialLine(int32_t portNumber, ErrorState& errors) {
                                     FILE_FLAG_OVERLAPPED | FILE_ATTRIBUTE_NORMAL, nullptr);
     if (port == INVALID_HANDLE_VALUE) {
         RecordSystemError(errors, GetLastError());
+        CloseHandle(lock);
         return nullptr;
     }
     if (!ApplyLineSettings(port) || !SetupComm(port, kQueueSize, kQueueSize) ||
         !PurgeComm(port, kPurgeAll) || !SetDtr(port, SETDTR)) {
         RecordSystemError(errors, GetLastError());
         CloseHandle(port);
+        CloseHandle(lock);
         return nullptr;
     }
-    return std::make_unique<SerialLine>(port);
+    return std::make_unique<SerialLine>(port, lock);
 }
 
 }  // namespace velomux
