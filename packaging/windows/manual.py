@@ -102,16 +102,21 @@ def chapter_markdown(path, lines, included, images, image_dir_name):
             return f"[{text}](#{fragment or slug(chapter)})"
         return text
 
-    out = []
+    # Runs of lines outside code blocks, so that a link's text may wrap onto the next line.
+    runs = []
     for _, line, fenced in outside_fences(lines):
         if not fenced:
             heading = HEADING.match(line)
             if heading:
                 level = min(6, max(2, len(heading.group(1)) + shift))
                 line = "#" * level + " " + heading.group(2)
-            line = LINK.sub(relink, line)
-        out.append(line)
-    return "\n".join(out) + "\n"
+        if runs and runs[-1][0] == fenced:
+            runs[-1][1].append(line)
+        else:
+            runs.append((fenced, [line]))
+    text = "\n".join("\n".join(run) if fenced else LINK.sub(relink, "\n".join(run))
+                     for fenced, run in runs)
+    return text + "\n"
 
 
 def with_anchors(body):
