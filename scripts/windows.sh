@@ -5,10 +5,11 @@
 # x64 into build/windows-x64 and build/windows-x86, checks what each DLL exports and imports, and
 # runs the Windows tests under Wine against the simulated head running natively (TCP on
 # 127.0.0.1, and a COM port mapped to the head's pseudo-terminal in the prefix). Then the panel's
-# installer: installed silently, started on a private X server (a screenshot in
-# build/windows-x64/orbanel-installed.png), ended, and uninstalled. Last, the real panel under a
-# held motion: the system menu opened with Alt+Space, and the end of the session; the keys as
-# Windows numbers them and the version entry of the system menu; two panels on two heads at once.
+# installer: installed silently with the operator's manual, started on a private X server (a
+# screenshot in build/windows-x64/orbanel-installed.png), ended, and uninstalled. Last, the real
+# panel under a held motion: the system menu opened with Alt+Space, and the end of the session;
+# the keys as Windows numbers them and the version entry of the system menu; two panels on two
+# heads at once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -23,7 +24,7 @@ stage() {
 packages=(
     g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
     wine wine64 googletest cmake ninja-build g++ nsis fonts-ipafont-gothic xvfb xauth
-    imagemagick
+    imagemagick cmark-gfm python3
 )
 # 32-bit Windows programs run on Wine's 32-bit half, which needs the i386 architecture.
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
@@ -234,6 +235,34 @@ for file in orbanel.exe velomux.dll platforms/qwindows.dll rimso.ini uninstall.e
 done
 if [ ! -f "$start_menu/Orbanel.lnk" ]; then
     echo "windows.sh: the installer made no Start-menu entry" >&2
+    exit 1
+fi
+# The operator's manual: an HTML page with the panel's chapters and every image it shows, and a
+# Start-menu entry that opens it.
+manual=$installed/manual.html
+for chapter in "The control panel" "The control panel on Windows"; do
+    if ! grep -q "<h2 id=\"[^\"]*\">$chapter</h2>" "$manual" 2>/dev/null; then
+        echo "windows.sh: the installed manual has no chapter \"$chapter\"" >&2
+        exit 1
+    fi
+done
+if ! grep -q '^<!DOCTYPE html>' "$manual" || ! grep -q '<title>Orbanel manual</title>' "$manual"; then
+    echo "windows.sh: the installed manual.html is not the manual's HTML page" >&2
+    exit 1
+fi
+images=$(grep -o '<img src="[^"]*"' "$manual" | sed 's/<img src="//; s/"$//')
+if [ -z "$images" ]; then
+    echo "windows.sh: the installed manual shows no image" >&2
+    exit 1
+fi
+for image in $images; do
+    if [ ! -f "$installed/$image" ]; then
+        echo "windows.sh: the installed manual shows $image, which was not installed" >&2
+        exit 1
+    fi
+done
+if ! strings -e l "$start_menu/Orbanel manual.lnk" 2>/dev/null | grep -qi 'manual\.html$'; then
+    echo "windows.sh: the installer made no Start-menu entry for the manual" >&2
     exit 1
 fi
 shot=$root/build/windows-x64/orbanel-installed.png

@@ -1,6 +1,7 @@
-; The panel's installer: a per-machine install into Program Files with a Start-menu entry and an
-; uninstaller that removes exactly what was installed. The operator's settings (setting.ini, in the
-; documents folder) are never touched. /S installs or uninstalls silently.
+; The panel's installer: a per-machine install into Program Files with Start-menu entries for the
+; panel and its manual (manual.html, in the program's folder) and an uninstaller that removes
+; exactly what was installed. The operator's settings (setting.ini, in the documents folder) are
+; never touched. /S installs or uninstalls silently.
 ;
 ; makensis -DVERSION=1.0 -DFOLDER=<runnable folder> -DOUTFILE=<setup.exe> -DICON=<orbanel.ico>
 
@@ -50,6 +51,8 @@ Section "Orbanel"
     CreateDirectory "$SMPROGRAMS\${PRODUCT}"
     CreateShortcut "$SMPROGRAMS\${PRODUCT}\${PRODUCT}.lnk" "$INSTDIR\orbanel.exe" "" \
         "$INSTDIR\orbanel.exe" 0
+    ; The operator's manual opens in whatever program reads HTML on the machine.
+    CreateShortcut "$SMPROGRAMS\${PRODUCT}\${PRODUCT} manual.lnk" "$INSTDIR\manual.html"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "Tessaro"
@@ -63,6 +66,7 @@ SectionEnd
 
 Section "Uninstall"
     Delete "$SMPROGRAMS\${PRODUCT}\${PRODUCT}.lnk"
+    Delete "$SMPROGRAMS\${PRODUCT}\${PRODUCT} manual.lnk"
     RMDir "$SMPROGRAMS\${PRODUCT}"
     !include "${FOLDER}/../orbanel-uninstall-files.nsh"
     Delete "$INSTDIR\uninstall.exe"
