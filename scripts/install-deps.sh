@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev libsdl2-dev
     xvfb xauth xdotool imagemagick
     dpkg-dev pkgconf lintian desktop-file-utils man-db fontconfig
-    fonts-ipafont-gothic
+    fonts-ipafont-gothic python3
 )
 missing=()
 for p in "${packages[@]}"; do
