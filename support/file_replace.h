@@ -4,16 +4,17 @@
 // a symbolic link is written through to its target and stays, and the file keeps its mode.
 // On Windows paths are UTF-8; device names (NUL, COM1, \\.\...) are refused like devices, a
 // symbolic link or junction at the path is refused rather than followed (it may lead to a
-// device), a read-only file is refused as Windows refuses to replace it, and the file keeps its
-// hidden and system attributes.
+// device), and the file keeps its hidden and system attributes.
 //
 // Failures are reported as a FileError: an errno value, or one of the values below for what the
 // system has no number for (on Windows also a system error code without an errno counterpart,
-// kept above the errno values). DescribeFileError gives the sentence for a message.
+// kept above the errno values). DescribeFileError gives the sentence for a message: on Windows
+// the system's own wording, also for the errno values.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,7 +70,9 @@ class FolderWriteLock {
 
 // Writes `contents` to a new file beside `filePath` (taken as it is: see ReplacementTarget) and
 // renames it over `filePath`. Refuses, untouched, anything at `filePath` that is not a regular
-// file (EISDIR for a folder). The new file takes the old one's mode, or the process's default.
+// file (EISDIR for a folder), and a file that is read-only (EACCES): one without any write
+// permission, or one the process may not write, as Windows refuses to replace a file marked
+// read-only. The new file takes the old one's mode, or the process's default.
 //
 // The temporary files are named "." + the file's name + "." + `owner` + "-partial-" + ten
 // letters and digits, and each is locked by its writer until it is renamed or removed. One that
@@ -78,7 +81,18 @@ class FolderWriteLock {
 FileError ReplaceFileContents(const std::string& filePath, std::string_view contents,
                               std::string_view owner);
 
-// The whole of a save: ReplacementTarget, FolderWriteLock, ReplaceFileContents.
+// What a change makes of a file's contents: the new contents, or nullopt to leave the file as it
+// is.
+using ChangeContents = std::function<std::optional<std::string>(const std::string& current)>;
+
+// The whole of a change to a file, in this order: ReplacementTarget, FolderWriteLock, the file
+// read (at most `maxBytes`; a missing file reads as empty, anything else that cannot be read is
+// refused untouched with its reason), `change`, ReplaceFileContents, the lock let go. Two
+// writers that change different parts of one file so never start from the same old contents.
+FileError ChangeFile(const std::string& path, size_t maxBytes, const ChangeContents& change,
+                     std::string_view owner);
+
+// The same with `contents` in place of whatever the file holds, which is not read.
 FileError SaveFile(const std::string& path, std::string_view contents, std::string_view owner);
 
 }  // namespace support

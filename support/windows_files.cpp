@@ -134,6 +134,38 @@ FileError FileErrorFromSystem(unsigned long code) {
     }
 }
 
+unsigned long SystemCodeOf(FileError error) {
+    switch (error) {
+        case ENOENT:
+            // A missing file is no failure to a writer, which creates it: a missing folder is.
+            return ERROR_PATH_NOT_FOUND;
+        case EACCES:
+            return ERROR_ACCESS_DENIED;
+        case EEXIST:
+            return ERROR_FILE_EXISTS;
+        case ENOSPC:
+            return ERROR_DISK_FULL;
+        case EROFS:
+            return ERROR_WRITE_PROTECT;
+        case ENOTDIR:
+            return ERROR_DIRECTORY;
+        case EISDIR:
+            // What the system itself answers when a folder is opened as a file.
+            return ERROR_ACCESS_DENIED;
+        case ENAMETOOLONG:
+            return ERROR_FILENAME_EXCED_RANGE;
+        case ENOMEM:
+            return ERROR_NOT_ENOUGH_MEMORY;
+        case EILSEQ:
+            return ERROR_NO_UNICODE_TRANSLATION;
+        case EIO:
+            return ERROR_WRITE_FAULT;
+        default:
+            return error >= kSystemErrorBase ? static_cast<unsigned long>(error - kSystemErrorBase)
+                                             : ERROR_GEN_FAILURE;
+    }
+}
+
 bool NamesDevice(std::wstring_view path) {
     if (path.size() >= 4 && IsSeparator(path[0]) &&
         ((IsSeparator(path[1]) && (path[2] == L'.' || path[2] == L'?')) ||

@@ -27,6 +27,10 @@ std::string SystemMessage(unsigned long code);
 // errno values so that DescribeFileError can give the system's sentence for it.
 FileError FileErrorFromSystem(unsigned long code);
 inline constexpr FileError kSystemErrorBase = 0x10000;
+// The other way: the Windows error code that a FileError stands for, so that its sentence is the
+// system's own (an errno value gives the code it is made from, the first one where there are
+// several).
+unsigned long SystemCodeOf(FileError error);
 
 // Whether `path` names a device rather than a file: the device namespaces (\\.\, \\?\, \??\,
 // where pipes live too), or a last part that Windows takes for a device whatever folder it is

@@ -1,19 +1,22 @@
 #include "common/private_profile.h"
 
 #include "common/decimal_text.h"
+#include "common/settings_file.h"
 #include "support/file_replace.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <mutex>
 #include <optional>
+#include <vector>
 
 namespace {
 
 constexpr char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
 
 struct IniFile {
-    QByteArray original;       // the whole file as read; null when there was no file
+    QByteArray original;       // the whole file as read; empty when there was no file
     QByteArray byteOrderMark;  // kept, so that an editor that wrote it finds it again
     QList<QByteArray> lines;   // without their line ends
     QByteArray lineEnd = "\n";
@@ -31,13 +34,9 @@ thread_local support::FileError t_lastWriteError = 0;
 // there. nullopt when something is there that is not a regular file of at most kMaxFileBytes, or
 // that cannot be read. The kind is checked before anything is opened, so a named pipe or a
 // device is never opened at all.
-std::optional<QByteArray> ReadSmallRegularFile(const QString& path,
-                                               support::FileError* error = nullptr) {
+std::optional<QByteArray> ReadSmallRegularFile(const QString& path) {
     support::FileError failure = 0;
     const auto text = support::ReadRegularFile(path.toStdString(), kMaxFileBytes, &failure);
-    if (error != nullptr) {
-        *error = failure;
-    }
     if (!text) {
         return failure == ENOENT || failure == ENOTDIR ? std::optional<QByteArray>(QByteArray())
                                                        : std::nullopt;
@@ -45,16 +44,9 @@ std::optional<QByteArray> ReadSmallRegularFile(const QString& path,
     return QByteArray::fromStdString(*text);
 }
 
-// Reads the file; a missing file is an empty one. nullopt when there is something at the path
-// that is not a settings file (see ReadSmallRegularFile): a reader then takes its defaults, and a
-// writer never replaces what it could not see.
-std::optional<IniFile> Load(const QString& filePath, support::FileError* error = nullptr) {
+// The lines of `text`, a file's whole contents.
+IniFile Parse(QByteArray text) {
     IniFile ini;
-    auto read = ReadSmallRegularFile(filePath, error);
-    if (!read) {
-        return std::nullopt;
-    }
-    QByteArray text = std::move(*read);
     ini.original = text.isNull() ? QByteArray("") : text;
     // Editors that save UTF-8 may put a byte order mark first; it is not part of the first
     // section's name.
@@ -79,6 +71,17 @@ std::optional<IniFile> Load(const QString& filePath, support::FileError* error =
         }
     }
     return ini;
+}
+
+// Defined below, beside the values of failed writes that it sets.
+std::optional<IniFile> Load(const QString& filePath);
+
+QByteArray Serialise(const IniFile& ini) {
+    QByteArray text = ini.byteOrderMark;
+    for (const QByteArray& line : ini.lines) {
+        text += line + ini.lineEnd;
+    }
+    return text;
 }
 
 bool SameName(const QByteArray& a, const QString& b) {
@@ -194,6 +197,60 @@ void SetKey(IniFile& ini, const QString& section, const QString& key, const QStr
     }
 }
 
+// A value whose write failed: it holds for reads in this process all the same, as the panel
+// tells the operator ("This choice holds until the panel ends"), until a write of the same key
+// succeeds.
+struct UnsavedValue {
+    QString filePath;
+    QString section;
+    QString key;
+    QString value;
+
+    bool Names(const QString& file, const QString& otherSection, const QString& otherKey) const {
+        return filePath == file &&
+               section.trimmed().compare(otherSection.trimmed(), Qt::CaseInsensitive) == 0 &&
+               key.trimmed().compare(otherKey.trimmed(), Qt::CaseInsensitive) == 0;
+    }
+};
+
+// Written by whichever thread writes, read by every reader.
+std::mutex g_unsavedLock;
+std::vector<UnsavedValue> g_unsaved;
+
+void KeepUnsaved(const QString& filePath, const QString& section, const ProfileEntries& entries,
+                 bool written) {
+    const std::lock_guard<std::mutex> hold(g_unsavedLock);
+    for (const auto& [key, value] : entries) {
+        std::erase_if(g_unsaved, [&](const UnsavedValue& unsaved) {
+            return unsaved.Names(filePath, section, key);
+        });
+        if (!written) {
+            g_unsaved.push_back({filePath, section, key, value});
+        }
+    }
+}
+
+// The file as readers see it: what it holds, with the values of failed writes set. A missing
+// file is an empty one. nullopt when there is something at the path that is not a settings file
+// (see ReadSmallRegularFile) and no failed write to set: the reader then takes its defaults.
+std::optional<IniFile> Load(const QString& filePath) {
+    auto read = ReadSmallRegularFile(filePath);
+    std::optional<IniFile> ini;
+    if (read) {
+        ini = Parse(std::move(*read));
+    }
+    const std::lock_guard<std::mutex> hold(g_unsavedLock);
+    for (const UnsavedValue& unsaved : g_unsaved) {
+        if (unsaved.filePath == filePath) {
+            if (!ini) {
+                ini = IniFile{};
+            }
+            SetKey(*ini, unsaved.section, unsaved.key, unsaved.value);
+        }
+    }
+    return ini;
+}
+
 }  // namespace
 
 QString GetPrivateProfileString(const QString& section, const QString& key,
@@ -242,31 +299,24 @@ bool WritePrivateProfileString(const QString& section, const QString& key, const
 
 bool WritePrivateProfileStrings(const QString& section, const ProfileEntries& entries,
                                 const QString& filePath) {
-    const std::string target = support::ReplacementTarget(filePath.toStdString());
-    const support::FolderWriteLock lock(target);
-    t_lastWriteError = lock.error();
-    if (t_lastWriteError != 0) {
-        return false;
-    }
-    auto ini = Load(QString::fromStdString(target), &t_lastWriteError);
-    if (!ini) {
-        return false;
-    }
-    t_lastWriteError = 0;
-    for (const auto& [key, value] : entries) {
-        SetKey(*ini, section, key, value);
-    }
-    QByteArray text = ini->byteOrderMark;
-    for (const QByteArray& line : ini->lines) {
-        text += line + ini->lineEnd;
-    }
-    // Storing what the file already holds (the same connection as last time) would only cost
-    // the wait for the disk.
-    if (!ini->original.isNull() && text == ini->original) {
-        return true;
-    }
-    t_lastWriteError = support::ReplaceFileContents(
-        target, std::string_view(text.constData(), text.size()), kWriterName);
+    EnsureSettingsFolderBeforeWrite(filePath);
+    t_lastWriteError = support::ChangeFile(
+        filePath.toStdString(), kMaxFileBytes,
+        [&](const std::string& current) -> std::optional<std::string> {
+            IniFile ini = Parse(QByteArray::fromStdString(current));
+            for (const auto& [key, value] : entries) {
+                SetKey(ini, section, key, value);
+            }
+            const QByteArray text = Serialise(ini);
+            // Storing what the file already holds (the same connection as last time) would only
+            // cost the wait for the disk.
+            if (text == ini.original) {
+                return std::nullopt;
+            }
+            return text.toStdString();
+        },
+        kWriterName);
+    KeepUnsaved(filePath, section, entries, t_lastWriteError == 0);
     return t_lastWriteError == 0;
 }
 

@@ -8,7 +8,8 @@
 // pipe, a device, a file far too large, one that cannot be read) reads as a missing file and is
 // never replaced by a write; its kind is checked before anything is opened, so a pipe or a device
 // is never opened at all. A symbolic link is written through: its target takes the new contents
-// and the link stays. A writer waits at most about 2 s for another one in the same folder.
+// and the link stays. A writer waits at most about 2 s for another one in the same folder. The
+// order of a write (lock, read, change, replace) is support::ChangeFile's.
 #pragma once
 
 #include <QByteArray>
@@ -44,7 +45,8 @@ QList<QList<QByteArray>> GetPrivateProfileSections(const QStringList& sections,
 // old file whole. Other processes writing the same file at the same time wait for each other:
 // each write starts from the version the one before it left, so no key written by one is lost
 // to another. A file that already reads as the write would leave it is not written again.
-// Returns false when the file could not be written.
+// Returns false when the file could not be written; the values then hold all the same for every
+// read of that file in this process, until a write of the same key succeeds.
 bool WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
                                const QString& filePath);
 

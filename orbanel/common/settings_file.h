@@ -18,6 +18,10 @@ QString SettingsFilePath();
 // the settings then take their defaults, and the first write that fails says so.
 void EnsureSettingsFolder();
 
+// Before each write of `filePath`: when it is setting.ini, its folders are created again if they
+// went while the panel runs (the operator or a clean-up removed them), as at start-up.
+void EnsureSettingsFolderBeforeWrite(const QString& filePath);
+
 // Tells the operator, the first time only for this panel, that a settings write failed
 // and why; the panel goes on with the choice made. Later failures pass silently.
 void ReportSettingsWriteFailure(QWidget* parent, const QString& reason);

@@ -1,13 +1,15 @@
-// The settings writer on Windows, against the file system of the Wine prefix: only a regular file
-// is read or replaced (device names, whatever folder they are in, never reach the system as a
-// file to open), a replacement is whole or not at all, what a dead writer left goes, and two
-// writers of one folder take turns within a bounded wait.
+// The settings writer's cases that only Windows has, against the file system of the Wine prefix:
+// UTF-8 paths with either separator, device names (whatever folder they are in) that never reach
+// the system as a file to open, a file another program holds open, the hidden attribute. The
+// cases every platform shares are tests/support/file_replace_cases.cpp, built into this runner
+// too.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,23 +33,6 @@ constexpr char kOwner[] = "orbanel";
 constexpr char kOld[] = "[CONNECT]\r\nPORT=3\r\n";
 constexpr char kNew[] = "[CONNECT]\r\nPORT=5\r\n";
 
-TEST(FileReplace, CreatesAMissingFileAndReplacesAWholeOneLeavingNothingElse) {
-    TestFolder folder;
-    ASSERT_TRUE(folder.valid());
-    const std::string path = folder.Path("setting.ini");
-
-    EXPECT_EQ(support::SaveFile(path, kOld, kOwner), 0);
-    EXPECT_EQ(ReadWhole(path), kOld);
-    EXPECT_EQ(support::SaveFile(path, kNew, kOwner), 0);
-    EXPECT_EQ(ReadWhole(path), kNew);
-    // No partial file, and the folder's lock gone with its writer.
-    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"setting.ini"});
-
-    FileError error = -99;
-    EXPECT_EQ(support::ReadRegularFile(path, 1024, &error), std::string(kNew));
-    EXPECT_EQ(error, 0);
-}
-
 TEST(FileReplace, PathsAreUtf8WithEitherSeparator) {
     TestFolder folder;
     ASSERT_TRUE(folder.valid());
@@ -64,27 +49,6 @@ TEST(FileReplace, PathsAreUtf8WithEitherSeparator) {
     EXPECT_EQ(support::ReadRegularFile(folder.Path(name), 1024, nullptr), std::string(kNew));
 }
 
-TEST(FileReplace, AMissingFileOrFolderReadsAsMissing) {
-    TestFolder folder;
-    ASSERT_TRUE(folder.valid());
-    for (const std::string& path : {folder.Path("setting.ini"), folder.Path("gone\\setting.ini")}) {
-        FileError error = 0;
-        EXPECT_FALSE(support::ReadRegularFile(path, 1024, &error)) << path;
-        EXPECT_EQ(error, ENOENT) << path;
-    }
-}
-
-TEST(FileReplace, AFileLargerThanAllowedIsNotRead) {
-    TestFolder folder;
-    ASSERT_TRUE(folder.valid());
-    const std::string path = folder.Path("setting.ini");
-    ASSERT_TRUE(WriteWhole(path, std::string(2000, 'x')));
-    FileError error = 0;
-    EXPECT_FALSE(support::ReadRegularFile(path, 1999, &error));
-    EXPECT_EQ(error, support::kFileTooLarge);
-    EXPECT_EQ(support::ReadRegularFile(path, 2000, &error)->size(), 2000u);
-}
-
 struct RefusedCase {
     const char* what;
     // The path in `folder`; it may put something there first.
@@ -93,12 +57,6 @@ struct RefusedCase {
 };
 
 const RefusedCase kRefused[] = {
-    {"a folder",
-     [](const TestFolder& f) {
-         CreateDirectoryW(Wide(f.Path("setting.ini")).c_str(), nullptr);
-         return f.Path("setting.ini");
-     },
-     EISDIR},
     {"NUL in a folder", [](const TestFolder& f) { return f.Path("NUL"); },
      support::kNotRegularFile},
     {"nul with an extension", [](const TestFolder& f) { return f.Path("nul.ini"); },
@@ -115,7 +73,7 @@ const RefusedCase kRefused[] = {
      [](const TestFolder&) { return std::string("//./COM5"); }, support::kNotRegularFile},
 };
 
-TEST(FileReplace, DevicesAndFoldersAreRefusedUntouched) {
+TEST(FileReplace, DevicesAreRefusedUntouched) {
     for (const RefusedCase& c : kRefused) {
         TestFolder folder;
         ASSERT_TRUE(folder.valid());
@@ -166,13 +124,6 @@ struct FailedWriteCase {
 };
 
 const FailedWriteCase kFailedWrites[] = {
-    // Windows does not replace a read-only file; Wine would, so the writer checks.
-    {"a read-only file",
-     [](const std::string& path) {
-         SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_READONLY);
-         return std::shared_ptr<void>();
-     },
-     EACCES},
     // As an editor or a virus scanner may: open, without sharing its removal. The replacement is
     // written in full and only its rename fails.
     {"a file another program holds open",
@@ -202,6 +153,8 @@ TEST(FileReplace, AFailedReplacementLeavesTheOldFileAndSaysWhy) {
             const std::string reason = support::DescribeFileError(error);
             EXPECT_FALSE(reason.empty()) << c.what;
             EXPECT_EQ(reason.find("Unknown"), std::string::npos) << c.what << ": " << reason;
+            // The system's own words, not the C library's.
+            EXPECT_NE(reason, std::strerror(error)) << c.what;
             EXPECT_NE(reason.back(), '\n') << c.what;
         }
         EXPECT_EQ(ReadWhole(path), kOld) << c.what;
@@ -222,82 +175,6 @@ TEST(FileReplace, AHiddenFileStaysHidden) {
     ASSERT_EQ(support::SaveFile(path, kNew, kOwner), 0);
     EXPECT_EQ(ReadWhole(path), kNew);
     EXPECT_NE(GetFileAttributesW(Wide(path).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
-}
-
-TEST(FileReplace, WhatADeadWriterLeftGoesAndNothingElse) {
-    TestFolder folder;
-    ASSERT_TRUE(folder.valid());
-    const std::string path = folder.Path("setting.ini");
-    ASSERT_TRUE(WriteWhole(path, kOld));
-    const std::vector<std::string> abandoned{".setting.ini.orbanel-partial-Ab12Cd34Ef",
-                                             ".setting.ini.orbanel-partial-0000000000"};
-    const std::string live = ".setting.ini.orbanel-partial-LiVe99LiVe";
-    // Not partial files of this file by this writer: kept whatever happens.
-    const std::vector<std::string> others{"setting.ini.bak", ".setting.ini.orbanel-partial-short",
-                                          ".other.ini.orbanel-partial-Ab12Cd34Ef",
-                                          ".setting.ini.velomuxctl-partial-Ab12Cd34Ef",
-                                          ".setting.ini.orbanel-partial-Ab12Cd34E!"};
-    for (const auto& names : {abandoned, others, std::vector<std::string>{live}}) {
-        for (const std::string& name : names) {
-            ASSERT_TRUE(WriteWhole(folder.Path(name), "left")) << name;
-        }
-    }
-    // A writer at work holds its partial file as the writer does.
-    const HANDLE writer =
-        CreateFileW(Wide(folder.Path(live)).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
-
-    EXPECT_EQ(support::SaveFile(path, kNew, kOwner), 0);
-    CloseHandle(writer);
-
-    std::vector<std::string> expected = others;
-    expected.push_back(live);
-    expected.push_back("setting.ini");
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(folder.Entries(), expected);
-    EXPECT_EQ(ReadWhole(path), kNew);
-}
-
-TEST(FolderWriteLock, AnotherWriterWaitsItsBoundAndIsThenRefused) {
-    TestFolder folder;
-    ASSERT_TRUE(folder.valid());
-    const std::string path = folder.Path("setting.ini");
-    ASSERT_TRUE(WriteWhole(path, kOld));
-    const support::FolderWriteLock first(path);
-    ASSERT_EQ(first.error(), 0);
-
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(support::SaveFile(path, kNew, kOwner), support::kFolderBusy);
-    const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(waited, support::kFolderLockWait);
-    EXPECT_LT(waited, support::kFolderLockWait + 3s);
-    EXPECT_EQ(ReadWhole(path), kOld);
-    EXPECT_EQ(support::DescribeFileError(support::kFolderBusy),
-              "another program kept its folder locked");
-}
-
-TEST(FolderWriteLock, AWriterGetsTheFolderOnceTheOtherLetsGoWithinTheWait) {
-    TestFolder folder;
-    ASSERT_TRUE(folder.valid());
-    const std::string path = folder.Path("setting.ini");
-    auto first = std::make_unique<support::FolderWriteLock>(path);
-    ASSERT_EQ(first->error(), 0);
-    std::thread release([&] {
-        std::this_thread::sleep_for(300ms);
-        first.reset();
-    });
-    const auto start = std::chrono::steady_clock::now();
-    const support::FolderWriteLock second(path);
-    const auto waited = std::chrono::steady_clock::now() - start;
-    release.join();
-    EXPECT_EQ(second.error(), 0);
-    EXPECT_GE(waited, 250ms);
-    EXPECT_LT(waited, support::kFolderLockWait);
-
-    // And holds it in turn.
-    const support::FolderWriteLock third(path, 100ms);
-    EXPECT_EQ(third.error(), support::kFolderBusy);
 }
 
 }  // namespace

@@ -162,6 +162,35 @@ TEST(PrivateProfile, FailedWriteLeavesTheOldFileWhole) {
     EXPECT_FALSE(QDir(ini.folder() + "/missing").exists());
 }
 
+// The panel tells the operator that a choice it could not save holds until the panel ends: the
+// values of a failed write are what this process reads, for that file only, until a write of
+// the same key succeeds.
+TEST(PrivateProfile, AFailedWriteHoldsForReadersUntilAWriteOfTheKeySucceeds) {
+    const QByteArray text = "[CONNECTION]\nCONN=1\nIPADDR=10.0.0.7\n[JOYSTICK]\nB1=9\n";
+    IniFile ini(text);
+    IniFile other(text);
+    {
+        FileSizeLimit full;
+        EXPECT_FALSE(WritePrivateProfileStrings(
+            "CONNECTION", {{"CONN", "0"}, {"COMMPORT", "3"}, {"CONN", "2"}}, ini.path()));
+    }
+    EXPECT_EQ(ini.read(), text);
+    EXPECT_EQ(GetPrivateProfileInt("connection", "conn", 7, ini.path()), 2);
+    EXPECT_EQ(GetPrivateProfileInt("CONNECTION", "COMMPORT", 7, ini.path()), 3);
+    EXPECT_EQ(GetPrivateProfileString("CONNECTION", "IPADDR", "", ini.path()), "10.0.0.7");
+    EXPECT_EQ(GetPrivateProfileSection("CONNECTION", ini.path()),
+              (QList<QByteArray>{"CONN=2", "IPADDR=10.0.0.7", "COMMPORT=3"}));
+    EXPECT_EQ(GetPrivateProfileInt("CONNECTION", "CONN", 7, other.path()), 1);
+
+    // The file already holds CONN=1: nothing is written, and the file's value counts again.
+    EXPECT_TRUE(WritePrivateProfileString("Connection", "CONN", "1", ini.path()));
+    EXPECT_EQ(ini.read(), text);
+    EXPECT_EQ(GetPrivateProfileInt("CONNECTION", "CONN", 7, ini.path()), 1);
+    EXPECT_EQ(GetPrivateProfileInt("CONNECTION", "COMMPORT", 7, ini.path()), 3);
+    EXPECT_TRUE(WritePrivateProfileString("CONNECTION", "COMMPORT", "4", ini.path()));
+    EXPECT_EQ(GetPrivateProfileInt("CONNECTION", "COMMPORT", 7, ini.path()), 4);
+}
+
 TEST(PrivateProfile, WriteOfWhatTheFileHoldsLeavesItAlone) {
     const QByteArray text = "[CONNECTION]\r\nCONN=0\r\nCOMMPORT=4\r\n";
     IniFile ini(text);

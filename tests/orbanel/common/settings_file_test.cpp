@@ -1,11 +1,16 @@
 // The settings folder the panel prepares at start-up, and setting.ini when it cannot be written.
 #include "panel_fixture.h"
 
+#include "app/selport_dlg.h"
+
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRadioButton>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <csignal>
 
 namespace {
@@ -115,4 +120,61 @@ TEST_F(SettingsFolderTest, WriteThatFailsHalfwayKeepsTheOldSettings) {
     EXPECT_EQ(home.readSettings(), before);
     EXPECT_EQ(QDir(home.documents() + "/Tessaro/Orbanel").entryList(QDir::Files),
               QStringList{"setting.ini"});
+}
+
+// Windows refuses to replace a file marked read-only; so does the panel on Linux, where the
+// folder's permission alone would let the rename through.
+TEST_F(SettingsFolderTest, AReadOnlySettingsFileIsRefusedAndKept) {
+    const QByteArray before = "[CONNECTION]\nCONN=0\nCOMMPORT=4\n";
+    home.writeSettings(before);
+    ASSERT_EQ(chmod(QFile::encodeName(home.settingsFile()).constData(), 0444), 0);
+    connectSerial();
+
+    EXPECT_EQ(home.readSettings(), before);
+    struct stat status {};
+    ASSERT_EQ(stat(QFile::encodeName(home.settingsFile()).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0444u);
+    EXPECT_EQ(QDir(home.documents() + "/Tessaro/Orbanel")
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"setting.ini"});
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].text,
+              "The settings could not be saved to " +
+                  QDir::toNativeSeparators(home.settingsFile()) +
+                  ": Permission denied.\nThis choice holds until the panel ends.");
+}
+
+// "This choice holds until the panel ends": the connection dialog offers the line chosen in
+// this run, not the one the file still holds, and so does every later read of the settings.
+TEST_F(SettingsFolderTest, AChoiceThatCouldNotBeSavedIsOfferedAgainUntilThePanelEnds) {
+    const QByteArray before = "[CONNECTION]\nCONN=1\nCOMMPORT=4\nIPADDR=10.0.0.7\n";
+    home.writeSettings(before);
+    ASSERT_EQ(chmod(QFile::encodeName(home.settingsFile()).constData(), 0444), 0);
+    connectSerial();
+    ASSERT_EQ(messages().size(), 1u);
+    click(IDC_DISCONNECT);
+
+    const auto offered = [this] {
+        bool serial = false;
+        int index = -1;
+        onModal([&](QDialog& dialog) {
+            serial = FindControl<QRadioButton>(&dialog, IDC_SELPORT_RS232C)->isChecked();
+            index = FindControl<QComboBox>(&dialog, IDC_SELPORT_PORT)->currentIndex();
+            ClickButton(FindControl<QAbstractButton>(&dialog, 2));
+            return dialog.result();
+        });
+        click(IDC_CONNECT);
+        return std::make_pair(serial, index);
+    };
+    EXPECT_EQ(offered(), std::make_pair(true, 0)) << "COM1, chosen in this run";
+    EXPECT_FALSE(panel().IsConnected());
+    EXPECT_EQ(home.readSettings(), before);
+}
+
+TEST_F(SettingsFolderTest, ASettingsFolderRemovedWhileThePanelRunsComesBackAtTheNextWrite) {
+    panel();
+    ASSERT_TRUE(QDir(home.documents() + "/Tessaro").removeRecursively());
+    connectSerial();
+    EXPECT_TRUE(messages().empty()) << messages()[0].text.toStdString();
+    EXPECT_EQ(home.readSettings(), "[CONNECTION]\nCONN=0\nCOMMPORT=1\n");
 }

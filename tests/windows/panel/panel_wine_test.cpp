@@ -1,7 +1,7 @@
 // The panel on Windows, under Wine, against the simulated head running natively beside it: COM
 // and LAN connections, the pad's frames, a preset recall with its marker, the settings file in
-// the documents folder that Windows reports, a failed write, a panel without a joystick, and
-// glyphs for the Japanese texts.
+// the documents folder that Windows reports, failed writes and a settings folder that went, a panel
+// without a joystick, and glyphs for the Japanese texts.
 #include <winsock2.h>
 
 #include <shlobj.h>
@@ -13,6 +13,7 @@
 #include "panel_driver.h"
 #include "remote_head.h"
 #include "support/file_replace.h"
+#include "support/windows_files.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -21,8 +22,11 @@
 #include <QGlyphRun>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -165,6 +169,63 @@ TEST_F(WinePanelTest, AWriteThatCannotHappenLeavesTheOldFile) {
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_TRUE(messages()[0].text.startsWith(QStringLiteral("The settings could not be saved")))
         << messages()[0].text.toStdString();
+}
+
+// A read-only setting.ini, which Windows will not replace: the operator reads why in the system's
+// own words, with the path whole (never "C:" alone at a line's end), and the choice made holds
+// for the rest of the run although the file keeps the older one.
+TEST_F(WinePanelTest, AFailedSaveSaysWhyInWindowsWordsAndTheChoiceHoldsForTheRun) {
+    const QByteArray old = "[CONNECTION]\r\nCONN=1\r\nIPADDR=10.1.2.3\r\n";
+    WriteSettings(old);
+    const std::wstring file = QDir::toNativeSeparators(ExpectedSettingsFile()).toStdWString();
+    ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
+    connectSerial();
+    EXPECT_EQ(ReadSettings(), old);
+    ASSERT_EQ(messages().size(), 1u);
+    const QString text = messages()[0].text;
+
+    const QString reason = QString::fromStdString(support::DescribeFileError(EACCES));
+    EXPECT_EQ(reason.toStdString(), support::SystemMessage(ERROR_ACCESS_DENIED));
+    EXPECT_NE(reason.toStdString(), std::strerror(EACCES));
+    EXPECT_TRUE(text.endsWith(": " + reason + ".\nThis choice holds until the panel ends."))
+        << text.toStdString();
+
+    // Where the text layout may end a line: nowhere inside the path, whose only place to break
+    // was after the drive's colon.
+    const QString path = QDir::toNativeSeparators(ExpectedSettingsFile());
+    ASSERT_EQ(path.mid(1, 2), ":\\");
+    QString shown = text;
+    shown.remove(QChar(0x2060));
+    const qsizetype start = shown.indexOf(path);
+    ASSERT_GE(start, 0) << text.toStdString();
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    const qsizetype inText = text.indexOf(path.left(2));
+    for (qsizetype at = breaks.toNextBoundary(); at >= 0; at = breaks.toNextBoundary()) {
+        EXPECT_FALSE(at > inText && at < inText + path.size() + 1)
+            << "a line may end after \"" << text.mid(inText, at - inText).toStdString() << "\"";
+    }
+
+    click(IDC_DISCONNECT);
+    onModal([this](QDialog& dialog) {
+        EXPECT_TRUE(FindControl<QRadioButton>(&dialog, IDC_SELPORT_RS232C)->isChecked());
+        EXPECT_EQ(FindControl<QComboBox>(&dialog, IDC_SELPORT_PORT)->currentIndex(), ports.com - 1);
+        ClickButton(FindControl<QAbstractButton>(&dialog, 2));
+        return dialog.result();
+    });
+    click(IDC_CONNECT);
+    EXPECT_FALSE(panel().IsConnected());
+    EXPECT_EQ(ReadSettings(), old);
+    SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(WinePanelTest, ASettingsFolderRemovedWhileThePanelRunsComesBackAtTheNextWrite) {
+    panel();
+    ASSERT_TRUE(QFileInfo::exists(QFileInfo(ExpectedSettingsFile()).path()));
+    RemoveSettingsFolders();
+    connectSerial();
+    EXPECT_TRUE(messages().empty()) << lastMessage();
+    EXPECT_EQ(ReadSettings(),
+              QStringLiteral("[CONNECTION]\nCONN=0\nCOMMPORT=%1\n").arg(ports.com).toLatin1());
 }
 
 TEST_F(WinePanelTest, WithoutAJoystickThePanelRunsAsUsual) {
