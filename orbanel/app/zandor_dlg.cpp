@@ -6,6 +6,7 @@
 #include "app/pad_hold.h"
 #include "app/panel_keys.h"
 #include "app/preset_caption.h"
+#include "app/preset_grid.h"
 #include "app/pt_button.h"
 #include "app/selport_dlg.h"
 #include "app/setting_group.h"
@@ -67,7 +68,7 @@ CZandorDlg::CZandorDlg(QWidget* parent) : QDialog(parent) {
     QFont panelFont = font();
     panelFont.setPointSize(9);
     setFont(panelFont);
-    setFixedSize(DluX(334), DluY(269));
+    setFixedSize(DluX(this, 334), DluY(this, 269));
     CreateControls();
     OnInitDialog();
 }
@@ -92,9 +93,7 @@ void CZandorDlg::CreateControls() {
     for (int n = 1; n <= kPresetCount; ++n) {
         auto* button = new QPushButton(QString::number(n), this);
         SetControlId(button, kPresetButtonIds[static_cast<size_t>(n - 1)]);
-        const int column = (n - 1) % 4;
-        const int row = (n - 1) / 4;
-        button->setGeometry(9 + 69 * column + 3, 66 + 44 * row + 3, 60, 37);
+        button->setGeometry(PresetButtonRect(DialogUnits(this), n));
         button->setEnabled(false);
         NamePresetButton(button, n, QString());
         connect(button, &QPushButton::clicked, this, [this, n] { OnPresetButton(n); });
@@ -161,7 +160,7 @@ void CZandorDlg::CreateControls() {
     PlaceControl(m_pLinkStatus, 164, 240, 108, 12);
 
     // The marker: four pictures of one red bitmap, each cut to its bar.
-    m_bmpMarker = QPixmap(66, 44);
+    m_bmpMarker = QPixmap(PresetMarkerSize(DialogUnits(this)));
     m_bmpMarker.fill(Qt::red);
     constexpr std::array<int, 4> kMarkerIds{IDC_MARKER_TOP, IDC_MARKER_BOTTOM, IDC_MARKER_LEFT,
                                             IDC_MARKER_RIGHT};

@@ -1,4 +1,5 @@
 // The panel's command buttons and the preset marker.
+#include "app/preset_grid.h"
 #include "app/speed_slider.h"
 #include "app/zandor_dlg.h"
 #include "common/control_id.h"
@@ -56,14 +57,10 @@ void CZandorDlg::ShowPresetMarker(int preset) {
     }
     // The bars are moved where they stand: hiding them first ends in the same frame and only adds
     // work between the head's answer and the marker the operator waits for.
-    const int column = (preset - 1) % 4;
-    const int row = (preset - 1) / 4;
-    const int x = 9 + 69 * column;
-    const int y = 66 + 44 * row;
-    m_pMarkerBar[0]->setGeometry(x, y, 66, 3);
-    m_pMarkerBar[1]->setGeometry(x, y + 40, 66, 3);
-    m_pMarkerBar[2]->setGeometry(x, y, 3, 40);
-    m_pMarkerBar[3]->setGeometry(x + 63, y, 3, 40);
+    const std::array<QRect, 4> bars = PresetMarkerBars(DialogUnits(this), preset);
+    for (size_t i = 0; i < bars.size(); ++i) {
+        m_pMarkerBar[i]->setGeometry(bars[i]);
+    }
     for (QLabel* bar : m_pMarkerBar) {
         bar->raise();
         bar->show();

@@ -32,8 +32,8 @@ constexpr int kGroupPitchY = 38;
 CPresetDlg::CPresetDlg(QWidget* pParent) : QDialog(pParent) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(kPresetCaption);
-    setFixedSize(DluX(2 * kGroupX + 3 * kGroupPitchX + kGroupWidth),
-                 DluY(kGroupY + 5 * kGroupPitchY + 4));
+    setFixedSize(DluX(this, 2 * kGroupX + 3 * kGroupPitchX + kGroupWidth),
+                 DluY(this, kGroupY + 5 * kGroupPitchY + 4));
     CreateControls();
 }
 
