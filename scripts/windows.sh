@@ -164,10 +164,15 @@ cp /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf \
 fonts_key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts'
 "$wine64" reg add "$fonts_key" /v "Tahoma (TrueType)" /t REG_SZ /d tahoma.ttf /f >/dev/null
 "$wine64" reg add "$fonts_key" /v "Tahoma Bold (TrueType)" /t REG_SZ /d tahomabd.ttf /f >/dev/null
+# Font smoothing as Windows has it out of the box (ClearType). Wine's default, no smoothing, draws
+# the toolkit's glyphs without their leftmost column at some sizes ("OK" as "ↄK", "L" as "_").
+desktop_key='HKCU\Control Panel\Desktop'
+"$wine64" reg add "$desktop_key" /v FontSmoothing /t REG_SZ /d 2 /f >/dev/null
+"$wine64" reg add "$desktop_key" /v FontSmoothingType /t REG_DWORD /d 2 /f >/dev/null
 # set_dpi N: the prefix's screen DPI, as the display settings set it; read by each program as it
 # starts.
 set_dpi() {
-    "$wine64" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null
+    "$wine64" reg add "$desktop_key" /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null
 }
 set_dpi 96
 stage "wine prefix"

@@ -131,7 +131,7 @@ void CZandorDlg::CreateControls() {
 
     m_pSynchronize = new QCheckBox(QStringLiteral("PAN-TILT SYNCHRONIZE"), this);
     SetControlId(m_pSynchronize, IDC_SYNCHRONIZE);
-    PlaceControl(m_pSynchronize, 194, 125, 93, 10);
+    PlaceControl(m_pSynchronize, 194, 125, 110, 10);
     m_pSynchronize->setEnabled(false);
 
     auto* group = new CSettingGroup(QStringLiteral("SETTING"), this);

@@ -102,6 +102,9 @@ void CAxisPpg::CreateControls() {
         auto* list = new QComboBox(speed);
         SetControlId(list, IDC_AXIS_SPEED_LEVEL1 + level - 1);
         list->setMinimumContentsLength(9);
+        // As high as a drop-down list of the dialog templates (14 units): the style's own
+        // height leaves a large font's text a pixel short.
+        list->setMinimumHeight(DluY(this, 14));
         // The entries are the same on every page and never change: one insertion each, made
         // while the page is built rather than while the operator waits for the head's values.
         list->addItems(ProfileEntries());

@@ -24,6 +24,7 @@
 #include <QStyleOption>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -60,8 +61,16 @@ void Compare(QStringList* problems, const QWidget& control, const QString& text,
     }
 }
 
+// The text's lines side by side at the font's height each, as Windows measures a caption (a
+// mnemonic's ampersand takes no room).
 QSize TextSize(const QWidget& control, const QString& text) {
-    return control.fontMetrics().size(Qt::TextShowMnemonic, text);
+    const QFontMetrics metrics = control.fontMetrics();
+    const QStringList lines = QString(text).remove(QLatin1Char('&')).split(QLatin1Char('\n'));
+    int width = 0;
+    for (const QString& line : lines) {
+        width = std::max(width, metrics.horizontalAdvance(line));
+    }
+    return QSize(width, metrics.height() * static_cast<int>(lines.size()));
 }
 
 void CheckPushButton(QStringList* problems, const QPushButton& button) {

@@ -1,5 +1,5 @@
 // Every window of the panel under three fonts of different build (a narrow one, a wide one, a
-// CJK one whose Latin letters are wide and short), at two sizes: no caption wider or taller than
+// CJK one whose Latin letters are wide and short): no caption wider or taller than
 // its control, no single-line field shorter than its text. The runner is started once per DPI
 // (96 and 144, set by the platform); ORBANEL_FIT_SHOTS names a folder for a picture of each window.
 #include "window_fit.h"
@@ -29,14 +29,11 @@ struct FontCase {
     int pointSize;
 };
 
-// Tahoma's metrics (Wine's own sans font, what Windows dialogs draw with), DejaVu Sans (wide),
-// IPAGothic (CJK).
+// Tahoma's metrics at the size of Windows' own dialog font (Wine's sans font, narrow), DejaVu Sans
+// (wide) and IPAGothic (CJK) at the panel's size.
 constexpr FontCase kFonts[] = {
     {"tahoma-8", "/usr/share/wine/fonts/tahoma.ttf", 8},
-    {"tahoma-9", "/usr/share/wine/fonts/tahoma.ttf", 9},
-    {"dejavu-8", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 8},
     {"dejavu-9", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 9},
-    {"ipagothic-8", "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf", 8},
     {"ipagothic-9", "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf", 9},
 };
 
