@@ -10,7 +10,7 @@ packages=(
     qt6-base-dev libsdl2-dev
     xvfb xauth xdotool imagemagick
     dpkg-dev pkgconf lintian desktop-file-utils man-db fontconfig
-    fonts-ipafont-gothic fonts-dejavu-core fonts-wine
+    fonts-ipafont-gothic fonts-dejavu-core fonts-wine python3
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -22,7 +22,7 @@ int PadKeyControl(int key, Qt::KeyboardModifiers modifiers);
 // row of digits, whatever the layout prints on it: with Shift many layouts report another symbol
 // (Ctrl+Shift+1 as Ctrl+Shift+!), and some need Shift for the digits themselves.
 int PresetForKey(int key, Qt::KeyboardModifiers modifiers, quint32 nativeScanCode);
-// The keys as tooltips and the README spell them: "Keypad 7", "Ctrl+Shift+1"; empty for a
+// The keys as the tooltips and docs/panel.md spell them: "Keypad 7", "Ctrl+Shift+1"; empty for a
 // control without a key.
 QString PadKeyText(int controlId);
 QString PresetKeyText(int preset);

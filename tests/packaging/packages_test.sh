@@ -2,7 +2,7 @@
 # The Debian packages in build/packages/, unpacked with dpkg-deb into private roots, never
 # installed: each holds what it should and nothing of another, their dependencies come from the
 # binaries, lintian finds no error, the font the panel recommends has every character the panel
-# shows, the manual pages and README.md say what the unpacked programs do, and the packages
+# shows, the manual pages and docs/packaging.md say what the unpacked programs do, and the packages
 # unpacked together make a tree whose library and panel work.
 #
 #   tests/packaging/packages_test.sh BUILD_DIR [PACKAGE_DIR]
@@ -120,12 +120,12 @@ grep -q "^orbanel-simulated-head: --fault" <<< "$refused" \
 zcat "$work/all/usr/share/man/man1/orbanel.1.gz" | grep -q VELOMUX_TRACE \
     || fail "orbanel.1 does not describe VELOMUX_TRACE"
 
-# README.md names every package and every program, page, module and completion they install.
+# docs/packaging.md names every package and every program, page, module and completion they install.
 for package in "${!expected[@]}"; do
-    grep -qF "| \`$package\` |" README.md || fail "README.md's package table lacks $package"
+    grep -qF "| \`$package\` |" docs/packaging.md || fail "docs/packaging.md's package table lacks $package"
 done
 while read -r file; do
-    grep -qF "$(basename "$file" .gz)" README.md || fail "README.md does not mention ${file#./}"
+    grep -qF "$(basename "$file" .gz)" docs/packaging.md || fail "docs/packaging.md does not mention ${file#./}"
 done < <(cd "$work/all" && find ./usr/bin ./usr/share/man ./usr/lib/orbanel \
     ./usr/share/bash-completion ! -type d 2>/dev/null)
 
@@ -145,7 +145,7 @@ while read -r character; do
         || fail "$font lacks $character (U+$code)"
 done < "$work/characters"
 
-# lintian: no error. Warnings kept on purpose are listed in README.md.
+# lintian: no error. Warnings kept on purpose are listed in docs/packaging.md.
 lintian --fail-on error --tag-display-limit 0 "$packages"/*.deb > "$work/lintian" 2>&1 \
     || { cat "$work/lintian"; fail "lintian"; }
 cat "$work/lintian"

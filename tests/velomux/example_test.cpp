@@ -1,4 +1,4 @@
-// The README's example program, run as a program against two simulated heads: one on a
+// The example program of docs/library.md, run as a program against two simulated heads: one on a
 // pseudo-terminal mapped as a COM port, one on TCP loopback, each driven from a thread of its own.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
