@@ -3,6 +3,7 @@
 
 #include "app/ending_watch.h"
 #include "app/zandor_app.h"
+#include "common/dialog_units.h"
 #include "common/head_name.h"
 
 #include <QStringList>
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     SetHeadName(head);
+    UseWholeDevicePixels();
     {
         CZandorApp app(argc, argv);
         app.InitInstance();

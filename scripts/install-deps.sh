@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests, the packaging and the demonstration need.
-# fonts-ipafont-gothic draws the panel's Japanese texts and its fullwidth wave dash.
+# fonts-ipafont-gothic draws the panel's Japanese texts and its fullwidth wave dash; with
+# fonts-dejavu-core and fonts-wine (Tahoma's metrics) it makes the three fonts the panel's windows
+# are laid out under in the tests.
 set -euo pipefail
 packages=(
     cmake ninja-build g++ clang clang-format libclang-rt-dev
@@ -8,7 +10,7 @@ packages=(
     qt6-base-dev libsdl2-dev
     xvfb xauth xdotool imagemagick
     dpkg-dev pkgconf lintian desktop-file-utils man-db fontconfig
-    fonts-ipafont-gothic python3
+    fonts-ipafont-gothic fonts-dejavu-core fonts-wine python3
 )
 missing=()
 for p in "${packages[@]}"; do

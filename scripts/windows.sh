@@ -5,11 +5,12 @@
 # x64 into build/windows-x64 and build/windows-x86, checks what each DLL exports and imports, and
 # runs the Windows tests under Wine against the simulated head running natively (TCP on
 # 127.0.0.1, and a COM port mapped to the head's pseudo-terminal in the prefix). Then the panel's
-# installer: installed silently with the operator's manual, started on a private X server (a
-# screenshot in build/windows-x64/orbanel-installed.png), ended, and uninstalled. Last, the real
-# panel under a held motion: the system menu opened with Alt+Space, and the end of the session;
-# the keys as Windows numbers them and the version entry of the system menu; two panels on two
-# heads at once.
+# installer: installed silently with the operator's manual, started on a private X server
+# (screenshots at 96 and 144 DPI in build/windows-x64/orbanel-installed-96dpi.png and
+# -144dpi.png), ended, and uninstalled. Every window of the panel is laid out under three fonts at
+# both DPI (pictures of each in build/windows-x64/window-fit/). Last, the real panel under a held
+# motion: the system menu opened with Alt+Space, and the end of the session; the keys as Windows
+# numbers them and the version entry of the system menu; two panels on two heads at once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -23,7 +24,7 @@ stage() {
 # --- packages -------------------------------------------------------------------------------
 packages=(
     g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
-    wine wine64 googletest cmake ninja-build g++ nsis fonts-ipafont-gothic xvfb xauth
+    wine wine64 googletest cmake ninja-build g++ nsis fonts-ipafont-gothic fonts-wine xvfb xauth
     imagemagick cmark-gfm python3
 )
 # 32-bit Windows programs run on Wine's 32-bit half, which needs the i386 architecture.
@@ -140,9 +141,10 @@ cleanup() {
 trap cleanup EXIT
 # The panel's windows are real Windows windows, which Wine shows on a private X server. It runs
 # before the prefix is made: the desktop process that wineboot starts serves every later program,
-# and it takes the display it was started with.
+# and it takes the display it was started with. Large enough for the panel
+# at 144 DPI.
 display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 export DISPLAY=$display
 for _ in $(seq 50); do
@@ -161,6 +163,24 @@ wineserver -p
 cp /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
 "$wine64" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
     /v Tahoma /t REG_MULTI_SZ /d 'ipag.ttf,IPAGothic' /f >/dev/null 2>&1
+# Wine's sans font, with Tahoma's metrics: what Windows draws dialogs with, so that the windows
+# are laid out and pictured as Windows shows them rather than in a fallback font.
+cp /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf \
+    "$WINEPREFIX/drive_c/windows/Fonts/"
+fonts_key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts'
+"$wine64" reg add "$fonts_key" /v "Tahoma (TrueType)" /t REG_SZ /d tahoma.ttf /f >/dev/null
+"$wine64" reg add "$fonts_key" /v "Tahoma Bold (TrueType)" /t REG_SZ /d tahomabd.ttf /f >/dev/null
+# Font smoothing as Windows has it out of the box (ClearType). Wine's default, no smoothing, draws
+# the toolkit's glyphs without their leftmost column at some sizes ("OK" as "ↄK", "L" as "_").
+desktop_key='HKCU\Control Panel\Desktop'
+"$wine64" reg add "$desktop_key" /v FontSmoothing /t REG_SZ /d 2 /f >/dev/null
+"$wine64" reg add "$desktop_key" /v FontSmoothingType /t REG_DWORD /d 2 /f >/dev/null
+# set_dpi N: the prefix's screen DPI, as the display settings set it; read by each program as it
+# starts.
+set_dpi() {
+    "$wine64" reg add "$desktop_key" /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null
+}
+set_dpi 96
 stage "wine prefix"
 
 # start_head NAME COM TCP_PORT: a simulated head that maps its pseudo-terminal as COM<COM>
@@ -222,6 +242,17 @@ env "${panel_env[@]}" WINEPATH="$dll_path" \
     "$wine64" build/windows-x64/tests/windows/panel/orbanel_wine_tests.exe
 stage "panel tests"
 
+# Every window under three fonts at 96 and 144 DPI: captions and fields fit their controls. The
+# pictures of the windows stay in build/windows-x64/window-fit/ to be looked at.
+rm -rf build/windows-x64/window-fit
+for dpi in 96 144; do
+    set_dpi "$dpi"
+    WINEPATH="$dll_path" ORBANEL_FIT_SHOTS="Z:$root/build/windows-x64/window-fit" \
+        "$wine64" build/windows-x64/tests/windows/panel/fit/orbanel_fit_wine_tests.exe
+done
+set_dpi 96
+stage "window fit"
+
 # The installer, silent, per machine; the installed panel on a private X server, ended by the
 # close request that Windows sends a closing program; then the uninstaller.
 "$wine64" build/windows-x64/orbanel-1.0-setup-x64.exe /S
@@ -265,39 +296,42 @@ if ! strings -e l "$start_menu/Orbanel manual.lnk" 2>/dev/null | grep -qi 'manua
     echo "windows.sh: the installer made no Start-menu entry for the manual" >&2
     exit 1
 fi
-shot=$root/build/windows-x64/orbanel-installed.png
-"$wine64" "C:\\Program Files\\Tessaro\\Orbanel\\orbanel.exe" &
-panel_pid=$!
-shown=""
-for _ in $(seq 100); do
-    if xdotool search --onlyvisible --name '^Orbanel' >/dev/null 2>&1; then
-        shown=1
-        break
+for dpi in 96 144; do
+    set_dpi "$dpi"
+    shot=$root/build/windows-x64/orbanel-installed-${dpi}dpi.png
+    "$wine64" "C:\\Program Files\\Tessaro\\Orbanel\\orbanel.exe" &
+    panel_pid=$!
+    window=""
+    for _ in $(seq 100); do
+        window=$(xdotool search --onlyvisible --name '^Orbanel' 2>/dev/null | head -n1) || true
+        [ -n "$window" ] && break
+        sleep 0.2
+    done
+    if [ -z "$window" ]; then
+        echo "windows.sh: the installed panel showed no window at $dpi DPI" >&2
+        exit 1
     fi
-    sleep 0.2
+    sleep 2
+    # The panel's window alone (Xvfb has no window manager, so no frame): what README shows.
+    import -window "$window" "$shot"
+    "$wine64" taskkill /IM orbanel.exe >/dev/null 2>&1 || true
+    for _ in $(seq 50); do
+        kill -0 "$panel_pid" 2>/dev/null || break
+        sleep 0.2
+    done
+    if kill -0 "$panel_pid" 2>/dev/null; then
+        echo "windows.sh: the installed panel did not end when asked to close" >&2
+        exit 1
+    fi
+    wait "$panel_pid" || true
+    # The panel's window is not blank: it draws its buttons and their captions.
+    colours=$(convert "$shot" -format %k info:)
+    if [ "$colours" -lt 16 ]; then
+        echo "windows.sh: the screenshot of the installed panel shows $colours colours" >&2
+        exit 1
+    fi
 done
-if [ -z "$shown" ]; then
-    echo "windows.sh: the installed panel showed no window" >&2
-    exit 1
-fi
-sleep 2
-import -window root "$shot"
-"$wine64" taskkill /IM orbanel.exe >/dev/null 2>&1 || true
-for _ in $(seq 50); do
-    kill -0 "$panel_pid" 2>/dev/null || break
-    sleep 0.2
-done
-if kill -0 "$panel_pid" 2>/dev/null; then
-    echo "windows.sh: the installed panel did not end when asked to close" >&2
-    exit 1
-fi
-wait "$panel_pid" || true
-# The panel's window is not blank: it draws its buttons and their captions.
-colours=$(convert "$shot" -format %k info:)
-if [ "$colours" -lt 16 ]; then
-    echo "windows.sh: the screenshot of the installed panel shows $colours colours" >&2
-    exit 1
-fi
+set_dpi 96
 # The operator's settings stay when the program goes.
 documents=$(find "$WINEPREFIX/drive_c/users" -mindepth 2 -maxdepth 2 -name Documents | head -n1)
 settings="$documents/Tessaro/Orbanel/setting.ini"

@@ -28,7 +28,7 @@
 #include "common/control_id.h"
 #include "common/message_box.h"
 #include "common/modal_dialog.h"
-#include "joystick/joy_device.h"
+#include "joystick/joystick_module.h"
 #include "operation_frames.h"
 #include "remote_head.h"
 #include "velomux.h"

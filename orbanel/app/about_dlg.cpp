@@ -9,7 +9,7 @@
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QString::fromUtf8("バージョン情報 Zandor"));
-    setFixedSize(DluX(170), DluY(62));
+    setFixedSize(DluX(this, 170), DluY(this, 62));
 
     auto* icon = new QLabel(this);
     icon->setPixmap(MakeZandorIcon().pixmap(32, 32));

@@ -35,7 +35,7 @@ QString ConnectionChoice::Description() const {
 CSelportDlg::CSelportDlg(QWidget* parent, LinkOpener openLink)
     : QDialog(parent), m_openLink(std::move(openLink)) {
     setWindowTitle(QStringLiteral("CONNECTION SELECT"));
-    setFixedSize(DluX(186), DluY(90));
+    setFixedSize(DluX(this, 186), DluY(this, 90));
 
     m_pRs232c = new QRadioButton(QStringLiteral("RS-232C"), this);
     SetControlId(m_pRs232c, IDC_SELPORT_RS232C);

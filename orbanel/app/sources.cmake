@@ -13,6 +13,8 @@ target_sources(orbanel_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/panel_keys.h
     ${CMAKE_CURRENT_LIST_DIR}/preset_caption.cpp
     ${CMAKE_CURRENT_LIST_DIR}/preset_caption.h
+    ${CMAKE_CURRENT_LIST_DIR}/preset_grid.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/preset_grid.h
     ${CMAKE_CURRENT_LIST_DIR}/pt_button.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pt_button.h
     ${CMAKE_CURRENT_LIST_DIR}/selport_dlg.cpp

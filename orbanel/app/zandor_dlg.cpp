@@ -6,6 +6,7 @@
 #include "app/pad_hold.h"
 #include "app/panel_keys.h"
 #include "app/preset_caption.h"
+#include "app/preset_grid.h"
 #include "app/pt_button.h"
 #include "app/selport_dlg.h"
 #include "app/setting_group.h"
@@ -65,7 +66,7 @@ CZandorDlg::CZandorDlg(QWidget* parent) : QDialog(parent) {
     QFont panelFont = font();
     panelFont.setPointSize(9);
     setFont(panelFont);
-    setFixedSize(DluX(334), DluY(269));
+    setFixedSize(DluX(this, 334), DluY(this, 269));
     CreateControls();
     OnInitDialog();
 }
@@ -77,7 +78,7 @@ namespace {
 // What a control of the panel's template is.
 enum class Kind {
     Button,
-    PresetGrid,  // the sixteen preset buttons, on the marker's pixel grid (PresetCell)
+    PresetGrid,  // the sixteen preset buttons, on the marker's pixel grid (preset_grid.h)
     SpeedSlider,
     CheckBox,
     Text,
@@ -126,7 +127,7 @@ const CZandorDlg::PanelControl CZandorDlg::kPanelControls[] = {
     {0, Kind::Text, "3", 287, 102, 8, 8, kEnabled, nullptr},
     {0, Kind::Text, "4", 311, 59, 8, 8, kEnabled, nullptr},
     {0, Kind::Text, "4", 311, 102, 8, 8, kEnabled, nullptr},
-    {IDC_SYNCHRONIZE, Kind::CheckBox, "PAN-TILT SYNCHRONIZE", 194, 125, 93, 10, kDisabled,
+    {IDC_SYNCHRONIZE, Kind::CheckBox, "PAN-TILT SYNCHRONIZE", 194, 125, 110, 10, kDisabled,
      &CZandorDlg::OnSynchronize},
     {0, Kind::Group, "SETTING", 191, 147, 136, 80, kEnabled, nullptr},
     {IDC_PRESET, Kind::Button, "PRESET", 202, 160, 50, 25, kDisabled, &CZandorDlg::OnPreset},
@@ -144,7 +145,7 @@ const CZandorDlg::PanelControl CZandorDlg::kPanelControls[] = {
 
 void CZandorDlg::CreateControls() {
     // The marker: four pictures of one red bitmap, each cut to its bar.
-    m_bmpMarker = QPixmap(66, 44);
+    m_bmpMarker = QPixmap(PresetMarkerSize(DialogUnits(this)));
     m_bmpMarker.fill(Qt::red);
     for (const PanelControl& control : kPanelControls) {
         AddControl(control);
@@ -181,8 +182,7 @@ void CZandorDlg::AddControl(const PanelControl& control) {
             for (int n = 1; n <= kPresetCount; ++n) {
                 auto* button = new QPushButton(QString::number(n), this);
                 SetControlId(button, kPresetButtonIds[static_cast<size_t>(n - 1)]);
-                const int bar = kPresetMarkerBar;
-                button->setGeometry(PresetCell(n).adjusted(bar, bar, -bar, -bar));
+                button->setGeometry(PresetButtonRect(DialogUnits(this), n));
                 button->setEnabled(control.enabled);
                 NamePresetButton(button, n, QString());
                 connect(button, &QPushButton::clicked, this, [this, n] { OnPresetButton(n); });

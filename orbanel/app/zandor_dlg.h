@@ -33,12 +33,6 @@ class CSysinfoPpg;
 // The text shown while the head has not answered the last command.
 inline constexpr char kNoAnswerText[] = "HEAD DID NOT ANSWER";
 
-// The preset buttons' grid, in pixels: the cell of preset n (1..16), four to a row. The marker's
-// four bars, kPresetMarkerBar pixels wide, lie along the cell's edges and the preset's button
-// fills the rest, so that the marker frames the button exactly.
-QRect PresetCell(int preset);
-inline constexpr int kPresetMarkerBar = 3;
-
 class CZandorDlg : public QDialog {
     Q_OBJECT
 

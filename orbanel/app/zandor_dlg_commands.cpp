@@ -1,4 +1,5 @@
 // The panel's command buttons and the preset marker.
+#include "app/preset_grid.h"
 #include "app/speed_slider.h"
 #include "app/zandor_dlg.h"
 #include "common/control_id.h"
@@ -50,26 +51,16 @@ void CZandorDlg::OnSynchronize() {
     ReportLinkResult(HeadCall(PTZ_SetPanTiltSyncMode, m_pSynchronize->isChecked() ? 1 : 0));
 }
 
-QRect PresetCell(int preset) {
-    const int column = (preset - 1) % 4;
-    const int row = (preset - 1) / 4;
-    return QRect(9 + 69 * column, 66 + 44 * row, 66, 43);
-}
-
 void CZandorDlg::ShowPresetMarker(int preset) {
     if (preset < 1 || preset > 16) {
         return;
     }
     // The bars are moved where they stand: hiding them first ends in the same frame and only adds
     // work between the head's answer and the marker the operator waits for.
-    const QRect cell = PresetCell(preset);
-    const int thickness = kPresetMarkerBar;
-    const int right = cell.x() + cell.width() - thickness;
-    const int bottom = cell.y() + cell.height() - thickness;
-    m_pMarkerBar[0]->setGeometry(cell.x(), cell.y(), cell.width(), thickness);
-    m_pMarkerBar[1]->setGeometry(cell.x(), bottom, cell.width(), thickness);
-    m_pMarkerBar[2]->setGeometry(cell.x(), cell.y(), thickness, cell.height() - thickness);
-    m_pMarkerBar[3]->setGeometry(right, cell.y(), thickness, cell.height() - thickness);
+    const std::array<QRect, 4> bars = PresetMarkerBars(DialogUnits(this), preset);
+    for (size_t i = 0; i < bars.size(); ++i) {
+        m_pMarkerBar[i]->setGeometry(bars[i]);
+    }
     for (QLabel* bar : m_pMarkerBar) {
         bar->raise();
         bar->show();

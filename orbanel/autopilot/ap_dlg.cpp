@@ -52,13 +52,14 @@ CApDlg::CApDlg(QWidget* parent) : QDialog(parent) {
     CreateControls();
     OnInitDialog();
     // The template's size, grown if this platform's font needs a taller grid.
-    setFixedSize(DluX(281), std::max(DluY(201), m_grid->geometry().bottom() + DluY(7)));
+    setFixedSize(DluX(this, 281),
+                 std::max(DluY(this, 201), m_grid->geometry().bottom() + DluY(this, 7)));
 }
 
 void CApDlg::CreateControls() {
     m_grid = new CApGrid(kGridRows, kGridCols, this);
     SetControlId(m_grid, IDC_AP_GRID);
-    m_grid->move(DluX(7), DluY(7));
+    m_grid->move(DluX(this, 7), DluY(this, 7));
 
     auto addButton = [this](const QString& text, int id, int y) {
         auto* button = new QPushButton(text, this);

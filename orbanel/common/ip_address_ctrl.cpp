@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QValidator>
 
 namespace {
@@ -30,6 +31,15 @@ class COctetValidator : public QValidator {
     }
 };
 
+// The frame, the field's own text margins and a caret's room around three digits.
+int OctetFieldWidth(const QLineEdit* field) {
+    const int frame = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, field);
+    const QMargins margins = field->textMargins();
+    constexpr int kInnerMargin = 2;  // QLineEdit's own, each side
+    return field->fontMetrics().horizontalAdvance(QStringLiteral("255")) + 2 * frame +
+           margins.left() + margins.right() + 2 * kInnerMargin + 2;
+}
+
 }  // namespace
 
 CIpAddressCtrl::CIpAddressCtrl(QWidget* parent) : QWidget(parent) {
@@ -43,6 +53,9 @@ CIpAddressCtrl::CIpAddressCtrl(QWidget* parent) : QWidget(parent) {
         auto* field = new QLineEdit(this);
         field->setValidator(new COctetValidator(field));
         field->setAlignment(Qt::AlignCenter);
+        // Wide enough for "255" in whatever font: a field left to the style's own minimum can be
+        // pushed past the control's right edge by its neighbours.
+        field->setMinimumWidth(OctetFieldWidth(field));
         field->installEventFilter(this);
         layout->addWidget(field);
         m_field[i] = field;

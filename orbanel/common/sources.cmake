@@ -4,6 +4,7 @@ target_sources(orbanel_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/control_id.h
     ${CMAKE_CURRENT_LIST_DIR}/decimal_text.cpp
     ${CMAKE_CURRENT_LIST_DIR}/decimal_text.h
+    ${CMAKE_CURRENT_LIST_DIR}/dialog_units.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dialog_units.h
     ${CMAKE_CURRENT_LIST_DIR}/head_call.h
     ${CMAKE_CURRENT_LIST_DIR}/head_name.cpp

@@ -49,7 +49,7 @@ CJoystickDlg::CJoystickDlg(QWidget* parent) : QDialog(parent) {
     QFont dialogFont = font();
     dialogFont.setPointSize(8);
     setFont(dialogFont);
-    setFixedSize(DluX(467), DluY(190));
+    setFixedSize(DluX(this, 467), DluY(this, 190));
     CreateControls();
     OnInitDialog();
 }

@@ -32,8 +32,8 @@ constexpr int kGroupPitchY = 38;
 CPresetDlg::CPresetDlg(QWidget* pParent) : QDialog(pParent) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(kPresetCaption);
-    setFixedSize(DluX(2 * kGroupX + 3 * kGroupPitchX + kGroupWidth),
-                 DluY(kGroupY + 5 * kGroupPitchY + 4));
+    setFixedSize(DluX(this, 2 * kGroupX + 3 * kGroupPitchX + kGroupWidth),
+                 DluY(this, kGroupY + 5 * kGroupPitchY + 4));
     CreateControls();
 }
 
@@ -41,14 +41,16 @@ void CPresetDlg::CreateControls() {
     auto addPair = [this](const QString& title, int x, int y, int setId) {
         auto* group = new QGroupBox(title, this);
         PlaceControl(group, x, y, kGroupWidth, kGroupHeight);
-        auto addButton = [this](const QString& text, int id, int bx, int by) {
+        auto addButton = [this](const QString& text, int id, int bx, int by, int width) {
             auto* button = new QPushButton(text, this);
             SetControlId(button, id);
-            PlaceControl(button, bx, by, 26, 14);
+            PlaceControl(button, bx, by, width, 14);
             return button;
         };
-        return std::pair{addButton(QStringLiteral("SET"), setId, x + 5, y + 13),
-                         addButton(QStringLiteral("CLEAR"), setId + 1, x + 33, y + 13)};
+        // CLEAR takes the group's room beside SET: in a wide font its caption needs more than
+        // the 26 units SET has.
+        return std::pair{addButton(QStringLiteral("SET"), setId, x + 4, y + 13, 26),
+                         addButton(QStringLiteral("CLEAR"), setId + 1, x + 32, y + 13, 29)};
     };
 
     for (int n = 1; n <= kPresetCount; ++n) {

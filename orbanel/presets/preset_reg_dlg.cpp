@@ -9,7 +9,7 @@
 
 CPresetRegDlg::CPresetRegDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("PRESET"));
-    setFixedSize(DluX(186), DluY(62));
+    setFixedSize(DluX(this, 186), DluY(this, 62));
 
     auto* question = new QLabel(QStringLiteral("SET PRESET POSITION. ARE YOU OK?"), this);
     PlaceControl(question, 10, 10, 166, 9);

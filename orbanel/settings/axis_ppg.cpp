@@ -2,6 +2,7 @@
 
 #include "common/control_id.h"
 #include "common/decimal_text.h"
+#include "common/dialog_units.h"
 #include "common/message_box.h"
 #include "common/param_memory.h"
 #include "settings/digit_edit.h"
@@ -21,7 +22,8 @@
 
 namespace {
 
-constexpr int kRangeFieldWidth = 56;
+// Room for a range of three digits and a sign, in dialog units.
+constexpr int kRangeFieldWidth = 32;
 
 QRadioButton* AddRadio(QWidget* parent, int id, const QString& caption) {
     auto* radio = new QRadioButton(caption, parent);
@@ -75,14 +77,14 @@ void CAxisPpg::CreateControls() {
     auto* range = new QGroupBox(QStringLiteral("RANGE(ANGLE)"), this);
     auto* rangeRow = new QHBoxLayout(range);
     m_pRange = CreateDigitEdit(range, IDC_AXIS_RANGE);
-    m_pRange->setFixedWidth(kRangeFieldWidth);
+    m_pRange->setFixedWidth(DluX(this, kRangeFieldWidth));
     m_pRange->setAlignment(Qt::AlignRight);
     if (m_axis.lowerEndDegrees == 0) {
         rangeRow->addWidget(new QLabel(QStringLiteral("±"), range));
     } else {
         auto* lowerEnd = new QLineEdit(QString::number(m_axis.lowerEndDegrees), range);
         SetControlId(lowerEnd, IDC_AXIS_RANGE_LOWER_END);
-        lowerEnd->setFixedWidth(kRangeFieldWidth);
+        lowerEnd->setFixedWidth(DluX(this, kRangeFieldWidth));
         lowerEnd->setAlignment(Qt::AlignRight);
         lowerEnd->setEnabled(false);
         rangeRow->addWidget(lowerEnd);
@@ -100,6 +102,9 @@ void CAxisPpg::CreateControls() {
         auto* list = new QComboBox(speed);
         SetControlId(list, IDC_AXIS_SPEED_LEVEL1 + level - 1);
         list->setMinimumContentsLength(9);
+        // As high as a drop-down list of the dialog templates (14 units): the style's own
+        // height leaves a large font's text a pixel short.
+        list->setMinimumHeight(DluY(this, 14));
         // The entries are the same on every page and never change: one insertion each, made
         // while the page is built rather than while the operator waits for the head's values.
         list->addItems(ProfileEntries());

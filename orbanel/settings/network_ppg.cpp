@@ -2,6 +2,7 @@
 
 #include "common/control_id.h"
 #include "common/decimal_text.h"
+#include "common/dialog_units.h"
 #include "common/ip_address_ctrl.h"
 #include "common/message_box.h"
 #include "common/param_memory.h"
@@ -42,7 +43,7 @@ void CNetworkPpg::CreateControls() {
         layout->addWidget(new QLabel(QString::fromLatin1(kNames[i]), this), row, 0);
         auto* address = new CIpAddressCtrl(this);
         SetControlId(address, kIds[i]);
-        address->setFixedWidth(180);
+        address->setFixedWidth(DluX(this, 103));
         layout->addWidget(address, row, 1);
         m_pAddress[i] = address;
     }

@@ -31,7 +31,7 @@ CPropertySheet::CPropertySheet(const QString& caption, QWidget* parentWindow, in
 void CPropertySheet::AddPage(CPropertyPage* page) {
     // Every page takes the size of the largest, as the window is sized before most of them are
     // built: the window keeps its size as they come.
-    page->setMinimumSize(DluX(kPageWidth), DluY(kPageHeight));
+    page->setMinimumSize(DluX(this, kPageWidth), DluY(this, kPageHeight));
     m_pTabs->addTab(page, page->Caption());
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/control_id.h"
 #include "common/decimal_text.h"
+#include "common/dialog_units.h"
 #include "common/head_call.h"
 #include "common/message_box.h"
 #include "common/param_memory.h"
@@ -65,7 +66,7 @@ void CSysinfoPpg::CreateControls() {
     auto* id = new QGroupBox(QStringLiteral("ID"), this);
     auto* idRow = new QHBoxLayout(id);
     m_pUnitId = CreateDigitEdit(id, IDC_SYSINFO_UNIT_ID);
-    m_pUnitId->setFixedWidth(56);
+    m_pUnitId->setFixedWidth(DluX(this, 32));
     m_pUnitId->setAlignment(Qt::AlignRight);
     idRow->addWidget(m_pUnitId);
     idRow->addStretch();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/dialog_units.h"
 #include "joystick/joystick_module.h"
 
 #ifndef ORBANEL_TEST_PLATFORM
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", ORBANEL_TEST_PLATFORM);
     }
+    UseWholeDevicePixels();
     QApplication app(argc, argv);
     SetJoystickModulePath(QStringLiteral(ORBANEL_JOYSTICK_MODULE));
     ::testing::InitGoogleTest(&argc, argv);

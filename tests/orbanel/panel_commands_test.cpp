@@ -2,6 +2,7 @@
 #include "panel_fixture.h"
 
 #include "app/speed_slider.h"
+#include "common/dialog_units.h"
 
 #include <velomux.h>
 
@@ -71,10 +72,18 @@ TEST_F(PanelCommandsTest, PresetButtonRecallsAndFramesItself) {
         const QRect bottom = control(IDC_MARKER_BOTTOM)->geometry();
         const QRect left = control(IDC_MARKER_LEFT)->geometry();
         const QRect right = control(IDC_MARKER_RIGHT)->geometry();
-        EXPECT_EQ(top, QRect(c.x, c.y, 66, 3)) << "preset " << c.preset;
-        EXPECT_EQ(bottom, QRect(c.x, c.y + 40, 66, 3)) << "preset " << c.preset;
-        EXPECT_EQ(left, QRect(c.x, c.y, 3, 40)) << "preset " << c.preset;
-        EXPECT_EQ(right, QRect(c.x + 63, c.y, 3, 40)) << "preset " << c.preset;
+        // The grid is drawn in the pixels of a font of base 7 × 12 and grows with the panel's.
+        const DialogUnits units(&panel());
+        const int x = units.PixelX(c.x);
+        const int y = units.PixelY(c.y);
+        const int barX = units.PixelX(3);
+        const int barY = units.PixelY(3);
+        const int width = 2 * barX + units.PixelX(60);
+        const int side = barY + units.PixelY(37);
+        EXPECT_EQ(top, QRect(x, y, width, barY)) << "preset " << c.preset;
+        EXPECT_EQ(bottom, QRect(x, y + side, width, barY)) << "preset " << c.preset;
+        EXPECT_EQ(left, QRect(x, y, barX, side)) << "preset " << c.preset;
+        EXPECT_EQ(right, QRect(x + width - barX, y, barX, side)) << "preset " << c.preset;
         // The bars lie against the button on all four sides.
         const QRect inside(left.right() + 1, top.bottom() + 1, right.left() - left.right() - 1,
                            bottom.top() - top.bottom() - 1);

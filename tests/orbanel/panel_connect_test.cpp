@@ -2,6 +2,10 @@
 // response", DISCONNECT, and what the head's state looks like on the panel.
 #include "panel_fixture.h"
 
+#include "app/preset_grid.h"
+
+#include "common/dialog_units.h"
+
 #include "app/speed_slider.h"
 
 #include <velomux.h>
@@ -63,7 +67,8 @@ TEST_F(PanelConnectTest, StartsDisconnectedWithOnlyConnectAndExit) {
     EXPECT_EQ(captions().back(), "16");
     EXPECT_FALSE(markerVisible());
     EXPECT_EQ(control<QPushButton>(IDC_AUTO_PILOT_RUN)->text(), "AUTO\nPILOT");
-    EXPECT_EQ(panel().size(), QSize(585, 404));
+    // The template's 334 × 269 units in the panel's font.
+    EXPECT_EQ(panel().size(), QSize(DluX(&panel(), 334), DluY(&panel(), 269)));
     EXPECT_TRUE(requests().empty());
 }
 
@@ -200,7 +205,7 @@ TEST_F(PanelConnectTest, EightByteLabelsFitTheirButtons) {
         SCOPED_TRACE(c.bytes.toStdString());
         const QString label = QString::fromUtf8(c.bytes);
         auto* button = control<QPushButton>(kPresetButtonIds[static_cast<size_t>(c.preset - 1)]);
-        EXPECT_EQ(button->size(), QSize(60, 37));
+        EXPECT_EQ(button->size(), PresetButtonRect(DialogUnits(&panel()), c.preset).size());
         const QStringList lines = button->text().split('\n');
         ASSERT_EQ(lines.size(), 2);
         EXPECT_EQ(lines[0], QString::number(c.preset));

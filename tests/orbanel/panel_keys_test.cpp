@@ -3,6 +3,8 @@
 // leave every other key to the focused control.
 #include "panel_fixture.h"
 
+#include "app/preset_grid.h"
+
 #include "app/panel_keys.h"
 #include "app/pt_button.h"
 
@@ -92,7 +94,7 @@ class PanelKeysTest : public PanelTest {
     bool markerAt(int preset) {
         QWidget* top = control(IDC_MARKER_TOP);
         return top->isVisible() &&
-               top->pos() == QPoint(9 + 69 * ((preset - 1) % 4), 66 + 44 * ((preset - 1) / 4));
+               top->pos() == PresetMarkerBars(DialogUnits(&panel()), preset)[0].topLeft();
     }
 };
 

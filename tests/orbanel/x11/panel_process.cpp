@@ -4,6 +4,7 @@
 
 #include <signal.h>
 
+#include <QApplication>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -112,7 +113,9 @@ QPoint PanelProcess::controlCentre(const QString& title, const QRect& rect) cons
         }
         origin = now;
     }
-    const QRect pixels = DluRect(rect.x(), rect.y(), rect.width(), rect.height());
+    // The program's dialogs draw in the desktop's default font, which this process has too.
+    const QRect pixels = DialogUnits(QApplication::font(), nullptr)
+                             .Rect(rect.x(), rect.y(), rect.width(), rect.height());
     return origin + pixels.center();
 }
 

@@ -47,7 +47,7 @@ echo "panel_endings_test.sh: the system menu (Alt+Space) ends a held key's motio
 
 # The end of the session while the mouse holds RIGHT.
 clear_requests
-press_at "$panel_window" 85 195 34 25
+press_at "$panel_window" 334 269 85 195 34 25
 expect_requests "RIGHT held" "$right"
 timeout 60 "$wine" wineboot --end-session || fail "wineboot --end-session failed"
 xdotool mouseup 1

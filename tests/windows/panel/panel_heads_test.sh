@@ -57,7 +57,7 @@ drive() {
     # The operator turns to this panel first.
     xdotool windowfocus --sync "$window"
     sleep 0.3
-    press_at "$window" 85 195 34 25
+    press_at "$window" 334 269 85 195 34 25
     on_head "$mine" && expect_requests "$name: RIGHT held" "$right"
     xdotool mouseup 1
     expect_requests "$name: RIGHT let go" "$right" "$stop_tilt" "$stop_pan"

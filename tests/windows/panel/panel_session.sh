@@ -89,13 +89,16 @@ wait_window() {
     done
     echo "$window"
 }
-# press_at WINDOW X Y WIDTH HEIGHT: the left button pressed in the middle of the control at that
-# template position (dialog units: 1.75 pixels across, 1.5 down); click: pressed and let go.
+# press_at WINDOW TEMPLATE_WIDTH TEMPLATE_HEIGHT X Y WIDTH HEIGHT: the left button pressed in the
+# middle of the control at that template position. Dialog units follow the window's font, so
+# they are read off the window's size against its template's; click: pressed and let go.
 press_at() {
-    local x y
+    local x y width height
     read -r x y <<<"$(window_origin "$1")"
-    x=$((x + ($2 * 7 + 2) / 4 + ($4 * 7 + 2) / 8))
-    y=$((y + ($3 * 3 + 1) / 2 + ($5 * 3 + 1) / 4))
+    read -r width height <<<"$(xdotool getwindowgeometry --shell "$1" |
+        sed -n 's/^\(WIDTH\|HEIGHT\)=//p' | tr '\n' ' ')"
+    x=$((x + (2 * $4 + $6) * width / (2 * $2)))
+    y=$((y + (2 * $5 + $7) * height / (2 * $3)))
     xdotool mousemove --sync "$x" "$y" mousedown 1
 }
 click() {
@@ -128,8 +131,8 @@ start_panel() {
     panel_pid=$!
     panel_pids+=("$panel_pid")
     panel_window=$(wait_window "^$title\$")
-    click "$panel_window" 7 7 50 25
-    click "$(wait_window '^CONNECTION SELECT$')" 129 7 50 14
+    click "$panel_window" 334 269 7 7 50 25
+    click "$(wait_window '^CONNECTION SELECT$')" 186 90 129 7 50 14
     # The speed levels, the synchronisation mode and the preset labels are read; the controls
     # are enabled right after the last answer.
     for _ in $(seq 100); do

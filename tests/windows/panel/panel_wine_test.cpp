@@ -9,6 +9,7 @@
 
 #include "app/about_dlg.h"
 #include "app/selport_dlg.h"
+#include "common/dialog_units.h"
 #include "common/settings_file.h"
 #include "panel_driver.h"
 #include "remote_head.h"
@@ -133,7 +134,11 @@ TEST_F(WinePanelTest, PresetRecallMovesTheHeadAndFramesTheButton) {
     click(kPresetButtonIds[5]);
     EXPECT_EQ(requests(), std::vector<headsim::Bytes>{RequestFrame(0x92, {6})});
     EXPECT_TRUE(control(IDC_MARKER_TOP)->isVisible());
-    EXPECT_EQ(control(IDC_MARKER_TOP)->geometry(), QRect(78, 110, 66, 3));
+    // Button 6's frame on the panel's pixel grid, which grows with the font as its units do.
+    const DialogUnits units(&panel());
+    EXPECT_EQ(control(IDC_MARKER_TOP)->geometry(),
+              QRect(units.PixelX(78), units.PixelY(110), 2 * units.PixelX(3) + units.PixelX(60),
+                    units.PixelY(3)));
     EXPECT_EQ(control(IDC_MARKER_TOP)->grab().toImage().pixelColor(1, 1), QColor(Qt::red));
 }
 
