@@ -2,6 +2,7 @@
 // presets with the marker, and the latches across CONNECT and across a new assignment.
 #include "joystick_fixture.h"
 
+#include "app/preset_grid.h"
 #include "joystick/joystick_dlg.h"
 
 #include <QComboBox>
@@ -14,6 +15,7 @@ class JoystickButtonTest : public JoystickTest {
   protected:
     bool markerVisible() { return control(IDC_MARKER_TOP)->isVisible(); }
     QPoint markerAt() { return control(IDC_MARKER_TOP)->pos(); }
+    QPoint cellOf(int preset) { return PresetCell(DialogUnits(&panel()), preset).topLeft(); }
 };
 
 TEST_F(JoystickButtonTest, SpeedButtonsSetTheLevelOncePerPress) {
@@ -47,19 +49,19 @@ TEST_F(JoystickButtonTest, HomeLeavesTheMarkerAndPresetShowsIt) {
     stick.setButton(12, true);
     EXPECT_EQ(ticks(1), Frames{MovePresetPos(3)});
     EXPECT_TRUE(markerVisible());
-    EXPECT_EQ(markerAt(), QPoint(147, 66));
+    EXPECT_EQ(markerAt(), cellOf(3));
     stick.setButton(12, false);
 
     stick.setButton(9, true);
     EXPECT_EQ(ticks(1), Frames{MoveUserHP()});
     EXPECT_TRUE(markerVisible());
-    EXPECT_EQ(markerAt(), QPoint(147, 66));
+    EXPECT_EQ(markerAt(), cellOf(3));
 
     // Buttons 10 and 11 recall presets 1 and 2.
     stick.setButton(10, true);
     stick.setButton(11, true);
     EXPECT_EQ(ticks(1), (Frames{MovePresetPos(1), MovePresetPos(2)}));
-    EXPECT_EQ(markerAt(), QPoint(78, 66));
+    EXPECT_EQ(markerAt(), cellOf(2));
 }
 
 TEST_F(JoystickButtonTest, FunctionNoneIgnoresAndUnknownFunctionOnlyLatches) {

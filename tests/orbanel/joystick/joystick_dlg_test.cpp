@@ -3,6 +3,7 @@
 #include "joystick_fixture.h"
 #include "settings_versions.h"
 
+#include "app/preset_grid.h"
 #include "joystick/joystick_dlg.h"
 
 #include <QComboBox>
@@ -109,7 +110,7 @@ TEST_F(JoystickDlgTest, SetStoresAllFifteenAndTheClosedDialogApplies) {
     stick.setAxis(kAxisZ, kLeftOrUp);
     stick.setButton(1, true);
     EXPECT_EQ(ticks(1), (Frames{ActMotor(0, 1), MovePresetPos(8)}));
-    EXPECT_EQ(control(IDC_MARKER_TOP)->pos(), QPoint(216, 110));
+    EXPECT_EQ(control(IDC_MARKER_TOP)->pos(), PresetCell(DialogUnits(&panel()), 8).topLeft());
 }
 
 TEST_F(JoystickDlgTest, CodeOutsideTheListShowsEmptyAndIsStoredAsMinusOne) {
