@@ -74,6 +74,8 @@ drive() {
 on_head 3 && drive "$window_a" "the panel of head A"
 on_head 4 && drive "$window_b" "the panel of head B"
 echo "panel_heads_test.sh: each panel's pad, keypad and preset keys move its own head only"
+# Num Lock back off, as the X server started and as the next test finds it.
+xdotool key Num_Lock
 
 
 "$wine" taskkill /IM "$(basename "$panel_exe")" >/dev/null 2>&1 || true
