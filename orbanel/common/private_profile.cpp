@@ -220,12 +220,14 @@ std::vector<UnsavedValue> g_unsaved;
 void KeepUnsaved(const QString& filePath, const QString& section, const ProfileEntries& entries,
                  bool written) {
     const std::lock_guard<std::mutex> hold(g_unsavedLock);
-    for (const auto& [key, value] : entries) {
+    for (const auto& entry : entries) {
+        // A named variable, not a structured binding: lambdas may not capture those everywhere.
+        const QString& key = entry.first;
         std::erase_if(g_unsaved, [&](const UnsavedValue& unsaved) {
             return unsaved.Names(filePath, section, key);
         });
         if (!written) {
-            g_unsaved.push_back({filePath, section, key, value});
+            g_unsaved.push_back({filePath, section, key, entry.second});
         }
     }
 }

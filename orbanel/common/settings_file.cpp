@@ -3,16 +3,10 @@
 #include "common/message_box.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
 #include <QVariant>
 #include <QWidget>
 
 namespace {
-
-QString DocumentsFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-}
 
 // `path` as the operator reads it in a message. The text layout may break a line after a colon,
 // and "C:" alone at a line's end reads as a whole path: a word joiner after a drive's colon keeps
@@ -30,30 +24,6 @@ QString ShownPath(const QString& path) {
 }
 
 }  // namespace
-
-QString MakerFolderPath() {
-    return DocumentsFolder() + QStringLiteral("/Tessaro");
-}
-
-QString SettingsFolderPath() {
-    return MakerFolderPath() + QStringLiteral("/Orbanel");
-}
-
-QString SettingsFilePath() {
-    return SettingsFolderPath() + QStringLiteral("/setting.ini");
-}
-
-void EnsureSettingsFolder() {
-    // Something else than a folder in the way (a file named Tessaro) stays as it is: mkpath
-    // fails there and touches nothing.
-    QDir().mkpath(SettingsFolderPath());
-}
-
-void EnsureSettingsFolderBeforeWrite(const QString& filePath) {
-    if (filePath == SettingsFilePath() && !QFileInfo::exists(SettingsFolderPath())) {
-        EnsureSettingsFolder();
-    }
-}
 
 void ReportSettingsWriteFailure(QWidget* parent, const QString& reason) {
     // Once per panel: the mark is kept on the outermost window, which every dialog leads to.
