@@ -205,17 +205,19 @@ start_head() {
 start_head head 5 0
 export VELOMUX_TEST_COM=5 VELOMUX_TEST_TCP_PORT=$head_tcp VELOMUX_TEST_CONTROL_PORT=$head_control
 
+# Each test program within a bound: a program that crashes under Wine is handed to Wine's
+# debugger, which may wait for ever instead of ending it.
 run_tests() {
-    local loader=$1 dir=$2
-    "$loader" "$dir/velomux_dll_tests.exe"
-    "$loader" "$dir/velomux_wine_tests.exe"
+    local loader=(timeout 600 "$1") dir=$2
+    "${loader[@]}" "$dir/velomux_dll_tests.exe"
+    "${loader[@]}" "$dir/velomux_wine_tests.exe"
     # Two programs want one COM port.
-    "$loader" "$dir/velomux_port_lock_wine_tests.exe"
-    # The frame trace on a pipe nobody reads (its own standard error).
-    "$loader" "$dir/velomux_trace_wine_tests.exe"
+    "${loader[@]}" "$dir/velomux_port_lock_wine_tests.exe"
+    # The frame trace: on a pipe nobody reads (its own standard error), its targets and events.
+    "${loader[@]}" "$dir/velomux_trace_wine_tests.exe"
     # The panel's parts that need no Qt: the settings writer, the joystick module and its loader.
-    "$loader" "$dir/support_wine_tests.exe"
-    "$loader" "$dir/joystick_wine_tests.exe"
+    "${loader[@]}" "$dir/support_wine_tests.exe"
+    "${loader[@]}" "$dir/joystick_wine_tests.exe"
 }
 run_tests "$wine64" build/windows-x64/tests/windows
 stage "x64 tests"

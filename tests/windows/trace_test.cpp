@@ -58,6 +58,13 @@ class PipeReader {
     std::string text_;
 };
 
+// The one reader, started at its first use and never destroyed: its thread reads for the rest of
+// the program, also while later tests write to the standard error.
+PipeReader& Reader() {
+    static PipeReader* const reader = new PipeReader;
+    return *reader;
+}
+
 TEST(TraceOnAPipe, NoCallWaitsForAReaderAndTheLostLinesAreCounted) {
     const velomux_wine::HeadPorts ports = velomux_wine::PortsFromEnvironment();
     if (ports.tcp == 0) {
@@ -78,7 +85,7 @@ TEST(TraceOnAPipe, NoCallWaitsForAReaderAndTheLostLinesAreCounted) {
         return longest;
     });
     if (calls.wait_for(60s) != std::future_status::ready) {
-        PipeReader release;  // lets the held call go, so that the test can end
+        Reader();  // lets the held call go, so that the test can end
         calls.wait();
         PTZ_DevClose();
         FAIL() << "a call waited for the trace";
@@ -86,7 +93,7 @@ TEST(TraceOnAPipe, NoCallWaitsForAReaderAndTheLostLinesAreCounted) {
     EXPECT_LT(calls.get(), 2s) << "the longest call";
 
     // Once the reader has taken what the pipe and the queue held, the trace can write again.
-    PipeReader reader;
+    PipeReader& reader = Reader();
     for (size_t before = 0, now = 1; before != now; std::this_thread::sleep_for(300ms)) {
         before = now;
         now = reader.Text().size();
