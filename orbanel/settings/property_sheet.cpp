@@ -78,8 +78,6 @@ void CPropertySheet::BuildNextPage() {
             return;
         }
     }
-    for (int index = 0; index < m_pTabs->count(); ++index) {
-    }
 }
 
 CPropertyPage* CPropertySheet::GetPage(int index) const {
