@@ -314,6 +314,8 @@ void CZandorDlg::OnConnect() {
                                      selport->Choice().Description()));
     m_nAutoPilotMode = 0;
     RunJoystick();
+    // OTHER SETTING's sheet is made now, while the operator has nothing to wait for.
+    QTimer::singleShot(0, this, &CZandorDlg::PrepareOtherSheet);
 }
 
 void CZandorDlg::OnDisconnect() {

@@ -25,10 +25,6 @@ class CPtButton;
 class CSpeedSlider;
 class CPresetDlg;
 class COtherPst;
-class CNetworkPpg;
-class CPanPpg;
-class CTiltPpg;
-class CSysinfoPpg;
 
 // The text shown while the head has not answered the last command.
 inline constexpr char kNoAnswerText[] = "HEAD DID NOT ANSWER";
@@ -71,7 +67,7 @@ class CZandorDlg : public QDialog {
     QTimer& JoystickPollTimer() { return m_joystick.PollTimer(); }
     // The folder whose rimso.ini the PAN and TILT pages read: the program's own unless set
     // otherwise before OTHER opens the sheet.
-    void SetAppDir(const QString& dir) { m_strAppDir = dir; }
+    void SetAppDir(const QString& dir);
 
   public slots:
     void done(int result) override;
@@ -93,10 +89,9 @@ class CZandorDlg : public QDialog {
     std::array<CPtButton*, 8> m_pPtButton{};
     QPointer<CPresetDlg> m_pPresetDlg;
     QPointer<COtherPst> m_pOtherSheet;
-    CNetworkPpg* m_pNetworkPage = nullptr;
-    CPanPpg* m_pPanPage = nullptr;
-    CTiltPpg* m_pTiltPage = nullptr;
-    CSysinfoPpg* m_pSysinfoPage = nullptr;
+    // OTHER SETTING's next sheet, hidden, its front page built while the panel waited for the
+    // operator; OTHER takes it.
+    QPointer<COtherPst> m_pSpareSheet;
     QString m_strAppDir;  // folder of the running program, no trailing separator
     CSpeedSlider* m_sliderPanSpeed = nullptr;
     CSpeedSlider* m_sliderTiltSpeed = nullptr;
@@ -111,6 +106,8 @@ class CZandorDlg : public QDialog {
     void HidePresetMarker();
     // The OTHER SETTING sheet's window is gone: forget it and refresh from the head.
     void OnOtherSheetClosed();
+    // Makes the spare OTHER SETTING sheet unless one waits; reads nothing from the head.
+    void PrepareOtherSheet();
 
     // The panel's controls as its template lists them, in the order they are made: that is the
     // order of focus, and a later control lies above an earlier one.

@@ -43,25 +43,37 @@ void CZandorDlg::OnAutoPilot() {
 }
 
 void CZandorDlg::OnOther() {
-    if (m_pOtherSheet != nullptr) {
+    if (m_pOtherSheet != nullptr || m_bEnding) {
         return;
     }
-    // The sheet owns its pages and deletes itself when closed, after OnOtherSheetClosed.
-    auto* sheet = new COtherPst(QStringLiteral("OTHER SETTING"), this, 0);
-    m_pOtherSheet = sheet;
-    connect(sheet, &COtherPst::sheetClosed, this, &CZandorDlg::OnOtherSheetClosed);
-    const QString profileFile = m_strAppDir + QStringLiteral("/rimso.ini");
-    m_pNetworkPage = new CNetworkPpg();
-    m_pPanPage = new CPanPpg(profileFile);
-    m_pTiltPage = new CTiltPpg(profileFile);
-    m_pSysinfoPage = new CSysinfoPpg();
-    m_pOtherSheet->AddPage(m_pNetworkPage);
-    m_pOtherSheet->AddPage(m_pPanPage);
-    m_pOtherSheet->AddPage(m_pTiltPage);
-    m_pOtherSheet->AddPage(m_pSysinfoPage);
+    PrepareOtherSheet();
+    // The sheet deletes itself (and its pages) when closed, after OnOtherSheetClosed.
+    m_pOtherSheet = m_pSpareSheet;
+    m_pSpareSheet = nullptr;
+    connect(m_pOtherSheet, &COtherPst::sheetClosed, this, &CZandorDlg::OnOtherSheetClosed);
     if (m_pOtherSheet->Create()) {
         FindControlWidget(this, IDC_OTHER)->setEnabled(false);
     }
+}
+
+void CZandorDlg::PrepareOtherSheet() {
+    if (m_pSpareSheet != nullptr || m_bEnding) {
+        return;
+    }
+    auto* sheet = new COtherPst(QStringLiteral("OTHER SETTING"), this, 0);
+    const QString profileFile = m_strAppDir + QStringLiteral("/rimso.ini");
+    sheet->AddPage(new CNetworkPpg());
+    sheet->AddPage(new CPanPpg(profileFile));
+    sheet->AddPage(new CTiltPpg(profileFile));
+    sheet->AddPage(new CSysinfoPpg());
+    sheet->Prepare();
+    m_pSpareSheet = sheet;
+}
+
+void CZandorDlg::SetAppDir(const QString& dir) {
+    m_strAppDir = dir;
+    // A spare made for another folder would read the other rimso.ini.
+    delete m_pSpareSheet;
 }
 
 void CZandorDlg::OnOtherSheetClosed() {
@@ -69,12 +81,10 @@ void CZandorDlg::OnOtherSheetClosed() {
         other->setEnabled(true);
     }
     m_pOtherSheet = nullptr;
-    m_pNetworkPage = nullptr;
-    m_pPanPage = nullptr;
-    m_pTiltPage = nullptr;
-    m_pSysinfoPage = nullptr;
     if (!m_bEnding) {
         ReadHeadState();
+        // The next sheet is made while the operator has nothing to wait for.
+        QTimer::singleShot(0, this, &CZandorDlg::PrepareOtherSheet);
     }
 }
 

@@ -143,6 +143,11 @@ void CAxisPpg::CreateControls() {
     connect(speedSet, &QPushButton::clicked, this, &CAxisPpg::OnSpeedSet);
     connect(speedInitialize, &QPushButton::clicked, this, &CAxisPpg::OnSpeedInitialize);
     connect(torqueUpSet, &QPushButton::clicked, this, &CAxisPpg::OnTorqueUpSet);
+
+    // Read with the page's controls, while the operator has not asked for it yet (the sheet
+    // builds its pages behind in its idle turns), not when the page first shows.
+    m_profiles =
+        LoadSpeedProfiles(m_strProfileFile, m_axis.profileSections, m_axis.profileDefaults);
 }
 
 void CAxisPpg::OnInitDialog() {
@@ -161,8 +166,6 @@ void CAxisPpg::OnInitDialog() {
     for (QComboBox* list : m_pSpeedList) {
         list->setCurrentIndex(0);
     }
-    m_profiles =
-        LoadSpeedProfiles(m_strProfileFile, m_axis.profileSections, m_axis.profileDefaults);
     MatchHeadSpeedTable();
 }
 

@@ -37,7 +37,7 @@ class CAxisPpg : public CPropertyPage {
     // `profileFile` is the rimso.ini the speed profiles are read from.
     CAxisPpg(const QString& profileFile, const AxisPageTable& axis);
 
-    // The profiles read from rimso.ini when the page was initialised.
+    // The profiles read from rimso.ini when the page was built.
     const SpeedProfileTable& SpeedProfiles() const { return m_profiles; }
 
   protected:

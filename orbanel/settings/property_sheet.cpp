@@ -35,6 +35,15 @@ void CPropertySheet::AddPage(CPropertyPage* page) {
     m_pTabs->addTab(page, page->Caption());
 }
 
+void CPropertySheet::Prepare() {
+    m_pTabs->setCurrentIndex(m_nStartPage);
+    if (CPropertyPage* page = GetActivePage()) {
+        page->EnsureControls();
+    }
+    ensurePolished();
+    layout()->activate();
+}
+
 bool CPropertySheet::Create() {
     if (m_bCreated) {
         return false;

@@ -19,8 +19,11 @@ class CPropertySheet : public QDialog {
     // window runs modally. `startPage` is the page shown first.
     CPropertySheet(const QString& caption, QWidget* parentWindow, int startPage = 0);
 
-    // Pages become the sheet's; add them before Create.
+    // Pages become the sheet's; add them before Prepare and Create.
     void AddPage(CPropertyPage* page);
+    // Builds the start page and lays out the hidden window, so that Create only shows it. Reads
+    // nothing from the head: its owner calls this while the operator has not asked for the sheet.
+    void Prepare();
     // Shows the window modelessly with the start page in front.
     bool Create();
 

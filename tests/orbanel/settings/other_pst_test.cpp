@@ -152,6 +152,8 @@ TEST_F(OtherSheetTest, OpeningAgainReadsRimsoAndTheHeadAfresh) {
     EXPECT_EQ(pageControl<QLineEdit>(kPanTab, 1045)->text(), "0");
     EXPECT_EQ(speedProfiles(kPanTab)[0].pps, 10);
     closeSheet();
+    // The panel makes the next sheet while it waits; what changes after that still shows.
+    QCoreApplication::processEvents();
 
     writeRimso("[PANPPS]\n11\n");
     head.setMemory(0x0122, {0x00, 0x01, 0x78, 0x4D});
@@ -159,4 +161,43 @@ TEST_F(OtherSheetTest, OpeningAgainReadsRimsoAndTheHeadAfresh) {
     showPage(kPanTab);
     EXPECT_EQ(pageControl<QLineEdit>(kPanTab, 1045)->text(), "170");
     EXPECT_EQ(speedProfiles(kPanTab)[0].pps, 11);
+}
+
+TEST_F(OtherSheetTest, TheNextSheetIsMadeWhileThePanelWaitsAndReadsTheHeadOnlyWhenOpened) {
+    // The sheet waiting hidden beside the panel, or null.
+    const auto spare = [this]() -> COtherPst* {
+        const QList<COtherPst*> sheets = panel().findChildren<COtherPst*>();
+        for (COtherPst* sheet : sheets) {
+            if (!sheet->isVisible()) {
+                return sheet;
+            }
+        }
+        return nullptr;
+    };
+    connectSerial();
+    head.clearRequests();
+    QCoreApplication::processEvents();
+    QPointer<COtherPst> waiting = spare();
+    ASSERT_FALSE(waiting.isNull()) << "no sheet made after CONNECT";
+    EXPECT_TRUE(waiting->GetPage(kNetworkTab)->HasControls());
+    EXPECT_TRUE(requests().empty());
+
+    // A program folder set now is the one the next sheet reads rimso.ini from.
+    panel().SetAppDir(programDir.path());
+    writeRimso("[PANPPS]\n12\n");
+    click(IDC_OTHER);
+    showPage(kPanTab);
+    EXPECT_EQ(speedProfiles(kPanTab)[0].pps, 12);
+
+    // Closed, the next one is made once the panel is idle again, and OTHER shows it.
+    closeSheet();
+    EXPECT_EQ(spare(), nullptr);
+    head.clearRequests();
+    QCoreApplication::processEvents();
+    waiting = spare();
+    ASSERT_FALSE(waiting.isNull());
+    EXPECT_TRUE(requests().empty());
+    click(IDC_OTHER);
+    EXPECT_EQ(openWindow<COtherPst>(), waiting.data());
+    EXPECT_EQ(requests(), std::vector<headsim::Bytes>{Read(0x7F00, 12)});
 }
