@@ -205,19 +205,37 @@ start_head() {
 start_head head 5 0
 export VELOMUX_TEST_COM=5 VELOMUX_TEST_TCP_PORT=$head_tcp VELOMUX_TEST_CONTROL_PORT=$head_control
 
-# Each test program within a bound: a program that crashes under Wine is handed to Wine's
-# debugger, which may wait for ever instead of ending it.
+# wine_test LOADER PROGRAM [ARGUMENTS]: one test program under Wine, within a bound (a program
+# that crashes is handed to Wine's debugger, which may wait for ever instead of ending it). Now
+# and then Wine itself fails a thread as it starts, before that thread has run anything ("wine
+# client error:0: recvmsg: Connection reset by peer", seen while the machine is loaded); a
+# program that failed so, and only so, is run once more, and the log says it.
+wine_test() {
+    local errors=$root/build/wine-test-errors.txt status
+    for attempt in 1 2; do
+        status=0
+        timeout 600 "$@" 2>"$errors" || status=$?
+        cat "$errors" >&2
+        if [ "$status" -eq 0 ] || [ "$attempt" -eq 2 ] ||
+            ! grep -q '^wine client error:0: ' "$errors"; then
+            return "$status"
+        fi
+        echo "windows.sh: Wine failed a thread of $(basename "$2") as it started (status" \
+            "$status); running the program once more" >&2
+    done
+}
+
 run_tests() {
-    local loader=(timeout 600 "$1") dir=$2
-    "${loader[@]}" "$dir/velomux_dll_tests.exe"
-    "${loader[@]}" "$dir/velomux_wine_tests.exe"
+    local loader=$1 dir=$2
+    wine_test "$loader" "$dir/velomux_dll_tests.exe"
+    wine_test "$loader" "$dir/velomux_wine_tests.exe"
     # Two programs want one COM port.
-    "${loader[@]}" "$dir/velomux_port_lock_wine_tests.exe"
+    wine_test "$loader" "$dir/velomux_port_lock_wine_tests.exe"
     # The frame trace: on a pipe nobody reads (its own standard error), its targets and events.
-    "${loader[@]}" "$dir/velomux_trace_wine_tests.exe"
+    wine_test "$loader" "$dir/velomux_trace_wine_tests.exe"
     # The panel's parts that need no Qt: the settings writer, the joystick module and its loader.
-    "${loader[@]}" "$dir/support_wine_tests.exe"
-    "${loader[@]}" "$dir/joystick_wine_tests.exe"
+    wine_test "$loader" "$dir/support_wine_tests.exe"
+    wine_test "$loader" "$dir/joystick_wine_tests.exe"
 }
 run_tests "$wine64" build/windows-x64/tests/windows
 stage "x64 tests"
@@ -240,8 +258,10 @@ panel_env=(VELOMUX_TEST_COM=6 VELOMUX_TEST_TCP_PORT="$head_tcp"
 # The test program finds Qt's and the C++ runtime's DLLs where they were built and installed.
 gcc_dir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
 dll_path="Z:$qt_mingw/bin;Z:$gcc_dir;Z:/usr/x86_64-w64-mingw32/lib"
-env "${panel_env[@]}" WINEPATH="$dll_path" \
-    "$wine64" build/windows-x64/tests/windows/panel/orbanel_wine_tests.exe
+(
+    export "${panel_env[@]}" WINEPATH="$dll_path"
+    wine_test "$wine64" build/windows-x64/tests/windows/panel/orbanel_wine_tests.exe
+)
 stage "panel tests"
 
 # Every window under three fonts at 96 and 144 DPI: captions and fields fit their controls. The
@@ -249,8 +269,10 @@ stage "panel tests"
 rm -rf build/windows-x64/window-fit
 for dpi in 96 144; do
     set_dpi "$dpi"
-    WINEPATH="$dll_path" ORBANEL_FIT_SHOTS="Z:$root/build/windows-x64/window-fit" \
-        "$wine64" build/windows-x64/tests/windows/panel/fit/orbanel_fit_wine_tests.exe
+    (
+        export WINEPATH="$dll_path" ORBANEL_FIT_SHOTS="Z:$root/build/windows-x64/window-fit"
+        wine_test "$wine64" build/windows-x64/tests/windows/panel/fit/orbanel_fit_wine_tests.exe
+    )
 done
 set_dpi 96
 stage "window fit"
