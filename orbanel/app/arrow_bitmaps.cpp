@@ -9,7 +9,7 @@
 QPixmap MakeArrowBitmap(PadArrow arrow) {
     constexpr int kWidth = 61;
     constexpr int kHeight = 36;
-    QImage image(kWidth, kHeight, QImage::Format_RGB888);
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
     image.fill(QColor(192, 192, 192));
 
     const QPointF centre(kWidth / 2.0, kHeight / 2.0);

@@ -1,7 +1,10 @@
 #include "common/dialog_units.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHash>
+#include <QPaintDevice>
 #include <QWidget>
 
 #include <algorithm>
@@ -33,6 +36,25 @@ const QWidget* DialogOf(const QWidget* widget) {
 }  // namespace
 
 DialogUnits::DialogUnits(const QFont& font, const QPaintDevice* device) {
+    // Every control placed asks for its dialog's units, and measuring the letters shapes them
+    // anew each time: a window's controls would pay for it some hundred times over. The bases
+    // are kept per font and DPI, on the thread that measured them (only the GUI thread does).
+    struct Bases {
+        int x;
+        int y;
+    };
+    thread_local QHash<QString, Bases> known;
+    // The family drawn, not only the one asked for: a font added to the program later must not
+    // find the bases of the fallback that stood in for it.
+    const QString key =
+        font.key() + QLatin1Char('|') + QFontInfo(font).family() + QLatin1Char('@') +
+        QString::number(device != nullptr ? device->logicalDpiX() : 0) + QLatin1Char('x') +
+        QString::number(device != nullptr ? device->logicalDpiY() : 0);
+    if (const auto found = known.constFind(key); found != known.constEnd()) {
+        m_baseX = found->x;
+        m_baseY = found->y;
+        return;
+    }
     const QFontMetrics metrics =
         device != nullptr ? QFontMetrics(font, device) : QFontMetrics(font);
     // Windows takes the extent of the 52 letters, halves it twice with its own rounding (to the
@@ -40,6 +62,7 @@ DialogUnits::DialogUnits(const QFont& font, const QPaintDevice* device) {
     const int extent = metrics.horizontalAdvance(kLetters);
     m_baseX = std::max(1, (extent / 26 + 1) / 2);
     m_baseY = std::max(1, metrics.height());
+    known.insert(key, Bases{m_baseX, m_baseY});
 }
 
 DialogUnits::DialogUnits(const QWidget* widget)
