@@ -55,6 +55,11 @@ done
 wineserver -p >/dev/null 2>&1
 "$wine64" wineboot -i >/dev/null 2>&1
 cp /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+# The X server here has no window manager. Wine waits for one to confirm that a window it
+# manages was taken off the screen, up to two seconds, before hiding it returns: every CONNECT
+# paid that for the connection dialog, which Windows hides at once. Wine's windows are left
+# unmanaged, so that a hidden window costs what it costs on Windows.
+"$wine64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
 
 # The simulated head, paced as a 38400 baud line, as COM7 of the prefix.
 com=7

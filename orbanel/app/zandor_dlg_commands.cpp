@@ -61,9 +61,13 @@ void CZandorDlg::ShowPresetMarker(int preset) {
     for (size_t i = 0; i < bars.size(); ++i) {
         m_pMarkerBar[i]->setGeometry(bars[i]);
     }
+    // A marker already shown keeps its place above the buttons: raising it again only makes the
+    // toolkit work out what it covers.
     for (QLabel* bar : m_pMarkerBar) {
-        bar->raise();
-        bar->show();
+        if (!bar->isVisible()) {
+            bar->raise();
+            bar->show();
+        }
     }
 }
 

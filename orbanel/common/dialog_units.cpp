@@ -1,13 +1,12 @@
 #include "common/dialog_units.h"
 
-#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QHash>
 #include <QPaintDevice>
 #include <QWidget>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -38,22 +37,30 @@ const QWidget* DialogOf(const QWidget* widget) {
 DialogUnits::DialogUnits(const QFont& font, const QPaintDevice* device) {
     // Every control placed asks for its dialog's units, and measuring the letters shapes them
     // anew each time: a window's controls would pay for it some hundred times over. The bases
-    // are kept per font and DPI, on the thread that measured them (only the GUI thread does).
-    struct Bases {
-        int x;
-        int y;
+    // are kept per font and DPI, on the thread that measured them (only the GUI thread does), and
+    // forgotten when the program's fonts change: a font added later must not find the bases of
+    // the stand-in that drew it before.
+    struct Measured {
+        QFont font;
+        int dpiX;
+        int dpiY;
+        int baseX;
+        int baseY;
     };
-    thread_local QHash<QString, Bases> known;
-    // The family drawn, not only the one asked for: a font added to the program later must not
-    // find the bases of the fallback that stood in for it.
-    const QString key =
-        font.key() + QLatin1Char('|') + QFontInfo(font).family() + QLatin1Char('@') +
-        QString::number(device != nullptr ? device->logicalDpiX() : 0) + QLatin1Char('x') +
-        QString::number(device != nullptr ? device->logicalDpiY() : 0);
-    if (const auto found = known.constFind(key); found != known.constEnd()) {
-        m_baseX = found->x;
-        m_baseY = found->y;
-        return;
+    thread_local std::vector<Measured> known;
+    thread_local bool watched = false;
+    if (!watched && qGuiApp != nullptr) {
+        watched = true;
+        QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, [] { known.clear(); });
+    }
+    const int dpiX = device != nullptr ? device->logicalDpiX() : 0;
+    const int dpiY = device != nullptr ? device->logicalDpiY() : 0;
+    for (const Measured& measured : known) {
+        if (measured.dpiX == dpiX && measured.dpiY == dpiY && measured.font == font) {
+            m_baseX = measured.baseX;
+            m_baseY = measured.baseY;
+            return;
+        }
     }
     const QFontMetrics metrics =
         device != nullptr ? QFontMetrics(font, device) : QFontMetrics(font);
@@ -62,7 +69,7 @@ DialogUnits::DialogUnits(const QFont& font, const QPaintDevice* device) {
     const int extent = metrics.horizontalAdvance(kLetters);
     m_baseX = std::max(1, (extent / 26 + 1) / 2);
     m_baseY = std::max(1, metrics.height());
-    known.insert(key, Bases{m_baseX, m_baseY});
+    known.push_back(Measured{font, dpiX, dpiY, m_baseX, m_baseY});
 }
 
 DialogUnits::DialogUnits(const QWidget* widget)
