@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPaintDevice>
+#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
@@ -48,10 +49,15 @@ DialogUnits::DialogUnits(const QFont& font, const QPaintDevice* device) {
         int baseY;
     };
     thread_local std::vector<Measured> known;
-    thread_local bool watched = false;
-    if (!watched && qGuiApp != nullptr) {
-        watched = true;
-        QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, [] { known.clear(); });
+    // What was measured under one application object (its screens, its fonts) is not kept for the
+    // next.
+    thread_local QPointer<QGuiApplication> watched;
+    if (watched != qGuiApp) {
+        known.clear();
+        watched = qGuiApp;
+        if (qGuiApp != nullptr) {
+            QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, [] { known.clear(); });
+        }
     }
     const int dpiX = device != nullptr ? device->logicalDpiX() : 0;
     const int dpiY = device != nullptr ? device->logicalDpiY() : 0;
