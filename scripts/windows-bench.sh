@@ -5,8 +5,9 @@
 #     a minimal Qt Widgets program built the same way and started from the same folder;
 #   - CONNECT over a COM port mapped to the simulated head's paced pseudo-terminal, through the
 #     real panel, against the raw exchanges of its frames on the same port.
-# Needs what scripts/windows.sh installs and builds (it builds the benchmark's own targets); runs in
-# a Wine prefix and on an X server of its own, and touches no TCP port but the head's own.
+# Needs what scripts/windows.sh installs and builds (it builds the benchmark's own targets) and a
+# window manager (openbox, installed when missing with xprop); runs in a Wine prefix and on an X server of its
+# own, and touches no TCP port but the head's own.
 #
 # scripts/windows-bench.sh [start-up runs (10)] [CONNECT runs (20)]
 set -euo pipefail
@@ -26,6 +27,10 @@ qt_mingw=$(scripts/windows-qt.sh | tail -n1)
 cmake -S . -B build/windows-x64 -G Ninja -DCMAKE_BUILD_TYPE=Release -DORBANEL_WERROR=ON \
     -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DORBANEL_QT_MINGW="$qt_mingw" >/dev/null
 cmake --build build/windows-x64 -j "$jobs" --target wine_bench
+if ! command -v openbox >/dev/null || ! command -v xprop >/dev/null; then
+    apt-get update
+    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends openbox x11-utils
+fi
 
 export WINEPREFIX=$root/build/wine-bench-prefix
 export HOME=$root/build/wine-bench-home
@@ -36,14 +41,18 @@ export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wine64=$(command -v wine64 || echo /usr/lib/wine/wine64)
 head_pid=""
 xvfb_pid=""
+wm_pid=""
 cleanup() {
-    for pid in $head_pid $xvfb_pid; do
+    for pid in $head_pid $wm_pid $xvfb_pid; do
         kill "$pid" 2>/dev/null || true
     done
     wineserver -k 2>/dev/null || true
 }
 trap cleanup EXIT
-# The windows are shown on a private X server, as an operator's would be on a desktop.
+# The windows are shown on a private X server with a window manager, as an operator's would be on
+# a desktop: there the window manager draws the frames and captions and confirms at once that a
+# hidden window is gone. Without one, Wine draws every caption itself and waits up to two seconds
+# for a confirmation that never comes each time a window it manages is hidden.
 display=:$((90 + RANDOM % 100))
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
@@ -52,14 +61,22 @@ for _ in $(seq 50); do
     xdotool getmouselocation >/dev/null 2>&1 && break
     sleep 0.1
 done
+openbox >/dev/null 2>&1 &
+wm_pid=$!
+for _ in $(seq 50); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+done
 wineserver -p >/dev/null 2>&1
 "$wine64" wineboot -i >/dev/null 2>&1
-cp /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
-# The X server here has no window manager. Wine waits for one to confirm that a window it
-# manages was taken off the screen, up to two seconds, before hiding it returns: every CONNECT
-# paid that for the connection dialog, which Windows hides at once. Wine's windows are left
-# unmanaged, so that a hidden window costs what it costs on Windows.
-"$wine64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+# The fonts of the tests' prefix (scripts/windows.sh): a Japanese one, and Tahoma's metrics.
+cp /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf /usr/share/wine/fonts/tahoma.ttf \
+    /usr/share/wine/fonts/tahomabd.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+fonts_key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts'
+"$wine64" reg add "$fonts_key" /v "Tahoma (TrueType)" /t REG_SZ /d tahoma.ttf /f >/dev/null
+"$wine64" reg add "$fonts_key" /v "Tahoma Bold (TrueType)" /t REG_SZ /d tahomabd.ttf /f >/dev/null
+"$wine64" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
+    /v Tahoma /t REG_MULTI_SZ /d 'ipag.ttf,IPAGothic' /f >/dev/null 2>&1
 
 # The simulated head, paced as a 38400 baud line, as COM7 of the prefix.
 com=7

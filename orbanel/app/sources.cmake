@@ -7,6 +7,8 @@ target_sources(orbanel_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/control_names.h
     ${CMAKE_CURRENT_LIST_DIR}/ending_watch.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ending_watch.h
+    ${CMAKE_CURRENT_LIST_DIR}/head_state.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/head_state.h
     ${CMAKE_CURRENT_LIST_DIR}/pad_hold.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pad_hold.h
     ${CMAKE_CURRENT_LIST_DIR}/panel_keys.cpp

@@ -288,19 +288,39 @@ void CZandorDlg::SetControlsEnabled(bool enabled) {
 }
 
 void CZandorDlg::OnConnect() {
+    // The head's state is read on a thread of its own from the moment the link is open, while
+    // this thread remembers the choice and takes the dialog down: the operator waits for the
+    // line alone, not for the line and the windows one after the other. Made before the dialog,
+    // so that the thread is ready while the operator chooses, and so that however this ends the
+    // read is waited for before the dialog goes.
+    CHeadStateReader reader;
     // Torn down once the event loop is back: the operator waits for the head's state, not for the
     // dialog's widgets to go.
     const QScopedPointer<CSelportDlg, QScopedPointerDeleteLater> selport(
-        new CSelportDlg(this, [](const ConnectionChoice& choice) {
+        new CSelportDlg(this, [&reader](const ConnectionChoice& choice) {
             const QByteArray address = choice.address.toLatin1();
-            return (choice.lan ? HeadCall(PTZ_LanOpen, address.constData(), PTZ_LAN_PORT)
-                               : HeadCall(PTZ_DevOpen, choice.port)) == PTZ_OK;
+            const bool opened =
+                (choice.lan ? HeadCall(PTZ_LanOpen, address.constData(), PTZ_LAN_PORT)
+                            : HeadCall(PTZ_DevOpen, choice.port)) == PTZ_OK;
+            if (opened) {
+                reader.Start();
+            }
+            return opened;
         }));
     if (RunModal(*selport) != QDialog::Accepted) {
         return;
     }
     emit linkOpened();
-    if (ReadHeadState() == 0) {
+    HeadState state;
+    {
+        const CWaitCursor wait;
+        // A controller that another panel held at the start may be free by now; it is looked for
+        // while the head answers.
+        StartJoystick();
+        m_joystick.Retake();
+        state = reader.Result();
+    }
+    if (ShowHeadState(state) == 0) {
         ShowMessage(this, QStringLiteral("No response"), QString::fromLatin1(kAppName),
                     MsgButtons::Ok, MsgIcon::Warning);
         HeadCall(PTZ_DevClose);
@@ -334,28 +354,31 @@ void CZandorDlg::OnDisconnect() {
 }
 
 int CZandorDlg::ReadHeadState() {
-    int32_t level = 0;
-    if (HeadCall(PTZ_GetMotorSpeed, PTZ_AXIS_PAN, &level) != PTZ_OK) {
+    return ShowHeadState(FetchHeadState());
+}
+
+int CZandorDlg::ShowHeadState(const HeadState& state) {
+    if (state.panLevel) {
+        m_sliderPanSpeed->setValue(*state.panLevel);
+    }
+    if (state.tiltLevel) {
+        m_sliderTiltSpeed->setValue(*state.tiltLevel);
+    }
+    if (!state.Answered()) {
         return 0;
     }
-    m_sliderPanSpeed->setValue(level);
-    if (HeadCall(PTZ_GetMotorSpeed, PTZ_AXIS_TILT, &level) != PTZ_OK) {
-        return 0;
-    }
-    m_sliderTiltSpeed->setValue(level);
-    int32_t mode = 0;
-    if (HeadCall(PTZ_GetPanTiltSyncMode, &mode) != PTZ_OK) {
-        return 0;
-    }
-    m_pSynchronize->setChecked(mode != 0);
-    UpdatePresetCaptions();
+    m_pSynchronize->setChecked(*state.syncMode != 0);
+    ShowPresetCaptions(state.presetLabels);
     return 1;
 }
 
 void CZandorDlg::UpdatePresetCaptions() {
+    ShowPresetCaptions(ReadRegion(kPresetLabelTable));
+}
+
+void CZandorDlg::ShowPresetCaptions(const MemRead& table) {
     // A failed read leaves the table zeroed, so the buttons then show their numbers alone
     // rather than labels that are no longer known.
-    const MemRead table = ReadRegion(kPresetLabelTable);
     for (int n = 1; n <= kPresetCount; ++n) {
         const auto record =
             std::span<const uint8_t>(table.bytes)

@@ -2,6 +2,7 @@
 // synchronisation mode and preset labels, hosts the direction pad, and opens the setting dialogs.
 #pragma once
 
+#include "app/head_state.h"
 #include "app/panel_ids.h"
 #include "common/control_id.h"
 #include "joystick/joystick.h"
@@ -99,8 +100,12 @@ class CZandorDlg : public QDialog {
     QTimer m_joyStartTimer;  // starts the joystick once the window has been drawn
 
     // Loads speed levels, synchronisation mode and preset captions from the head; 1 on success,
-    // 0 when a call failed (what was set before the failure stays set).
+    // 0 when a call failed (what was read before the failure is shown).
     int ReadHeadState();
+    // Shows what FetchHeadState read, as ReadHeadState does.
+    int ShowHeadState(const HeadState& state);
+    // Captions the sixteen preset buttons from the preset label table as read.
+    void ShowPresetCaptions(const MemRead& table);
     // The red frame around the button of preset n (1..16), and its removal.
     void ShowPresetMarker(int preset);
     void HidePresetMarker();
@@ -144,9 +149,9 @@ class CZandorDlg : public QDialog {
     // Takes the joystick, once: it loads the joystick module, so it waits until the window is
     // up, or until CONNECT should that come sooner.
     void StartJoystick();
-    // At CONNECT: the chosen controller taken if it is free, JOY STICK offered while any
-    // controller is attached (also one that another head's panel reads, so that the choice can
-    // be changed), and the poll started.
+    // Once CONNECT has taken the chosen controller again (if it is free) and the head answered:
+    // JOY STICK offered while any controller is attached (also one that another head's panel
+    // reads, so that the choice can be changed), and the poll started.
     void RunJoystick();
     // After JOY STICK: the controller now chosen taken over, and the operator told when it
     // cannot be.

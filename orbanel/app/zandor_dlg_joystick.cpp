@@ -14,9 +14,6 @@ void CZandorDlg::StartJoystick() {
 }
 
 void CZandorDlg::RunJoystick() {
-    StartJoystick();
-    // A controller that another panel held at the start may be free by now.
-    m_joystick.Retake();
     FindControlWidget(this, IDC_JOYSTICK)
         ->setEnabled(m_joystick.HasDevice() || m_joystick.AnyAttached());
     if (m_joystick.HasDevice()) {

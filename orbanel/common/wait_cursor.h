@@ -5,11 +5,11 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QThread>
 
 class CWaitCursor {
   public:
-    CWaitCursor() : m_bShown(qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        // Without a graphical application (a console tool, a benchmark) there is no cursor.
+    CWaitCursor() : m_bShown(OnUserInterfaceThread()) {
         if (m_bShown) {
             QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
         }
@@ -23,5 +23,13 @@ class CWaitCursor {
     CWaitCursor& operator=(const CWaitCursor&) = delete;
 
   private:
+    // Without a graphical application (a console tool, a benchmark) there is no cursor. Only the
+    // user-interface thread may change it: a call made on another thread (the head's state read
+    // at CONNECT) leaves the cursor to the thread that waits for it.
+    static bool OnUserInterfaceThread() {
+        const auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+        return app != nullptr && QThread::currentThread() == app->thread();
+    }
+
     bool m_bShown;
 };

@@ -3,6 +3,7 @@
 #include "panel_fixture.h"
 
 #include "app/preset_grid.h"
+#include "app/selport_dlg.h"
 
 #include "common/dialog_units.h"
 
@@ -13,14 +14,20 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionButton>
 
+#include <chrono>
+
 namespace {
+
+using namespace std::chrono_literals;
 
 const headsim::Bytes kGetPanSpeed = RequestFrame(0x85, {0x04});
 const headsim::Bytes kGetTiltSpeed = RequestFrame(0x85, {0x00});
@@ -113,6 +120,26 @@ TEST_F(PanelConnectTest, ConnectShowsTheHeadState) {
         EXPECT_FALSE(caption.contains("RESERVED"));
     }
     EXPECT_FALSE(panel().JoystickPollTimer().isActive());
+}
+
+// The head's state is asked for as soon as the link is open: the panel does not wait for the
+// connection dialog to be taken down first.
+TEST_F(PanelConnectTest, TheHeadIsAskedForItsStateWhileTheConnectionDialogCloses) {
+    size_t askedBeforeTheDialogReturned = 0;
+    onModal([&](QDialog& dialog) {
+        ClickButton(FindControl<QRadioButton>(&dialog, IDC_SELPORT_RS232C));
+        FindControl<QComboBox>(&dialog, IDC_SELPORT_PORT)->setCurrentIndex(0);
+        ClickButton(FindControl<QAbstractButton>(&dialog, 1));
+        askedBeforeTheDialogReturned = head.waitForRequests(1, 2s);
+        return dialog.result();
+    });
+    click(IDC_CONNECT);
+
+    EXPECT_GE(askedBeforeTheDialogReturned, 1u);
+    EXPECT_TRUE(panel().IsConnected());
+    EXPECT_EQ(requests(), (std::vector<headsim::Bytes>{kGetPanSpeed, kGetTiltSpeed, kGetSyncMode,
+                                                       kReadLabels}));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(PanelConnectTest, SpeedLevelOutsideTheRangeShowsAtTheNearerEnd) {

@@ -3,6 +3,7 @@
 #include "panel_fixture.h"
 
 #include "app/pt_button.h"
+#include "common/wait_cursor.h"
 
 #include <velomux_testing.h>
 
@@ -102,4 +103,16 @@ TEST_F(WaitCursorTest, CursorIsBackAfterEveryKindOfCall) {
     EXPECT_EQ(std::vector<uint8_t>(codes.begin(), codes.begin() + 4),
               (std::vector<uint8_t>{0x92, 0x83, 0x84, 0x84}));
     EXPECT_EQ(codes.back(), 0xF4) << "the read reached the head";
+}
+
+// Only the user-interface thread shows the cursor: a call made on another thread (the head's state
+// read at CONNECT) leaves it to the thread that waits for that one.
+TEST_F(WaitCursorTest, ACallOnAnotherThreadLeavesTheCursorAlone) {
+    int shapeDuringTheCall = kNoOverride - 1;
+    std::thread([&shapeDuringTheCall] {
+        const CWaitCursor wait;
+        shapeDuringTheCall = OverrideShape();
+    }).join();
+    EXPECT_EQ(shapeDuringTheCall, kNoOverride);
+    EXPECT_EQ(OverrideShape(), kNoOverride);
 }
