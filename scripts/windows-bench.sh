@@ -69,14 +69,7 @@ for _ in $(seq 50); do
 done
 wineserver -p >/dev/null 2>&1
 "$wine64" wineboot -i >/dev/null 2>&1
-# The fonts of the tests' prefix (scripts/windows.sh): a Japanese one, and Tahoma's metrics.
-cp /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf /usr/share/wine/fonts/tahoma.ttf \
-    /usr/share/wine/fonts/tahomabd.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
-fonts_key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts'
-"$wine64" reg add "$fonts_key" /v "Tahoma (TrueType)" /t REG_SZ /d tahoma.ttf /f >/dev/null
-"$wine64" reg add "$fonts_key" /v "Tahoma Bold (TrueType)" /t REG_SZ /d tahomabd.ttf /f >/dev/null
-"$wine64" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
-    /v Tahoma /t REG_MULTI_SZ /d 'ipag.ttf,IPAGothic' /f >/dev/null 2>&1
+scripts/wine-fonts.sh "$wine64"
 
 # The simulated head, paced as a 38400 baud line, as COM7 of the prefix.
 com=7
