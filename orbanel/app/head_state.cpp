@@ -5,7 +5,6 @@
 #include <velomux.h>
 
 #include <system_error>
-#include <utility>
 
 HeadState FetchHeadState() {
     HeadState state;
