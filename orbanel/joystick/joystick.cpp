@@ -16,11 +16,11 @@ void CJoystick::Start() {
         return;
     }
     m_bStarted = true;
-    Take();
+    Take(ReadControllerChoice(SettingsFilePath()));
 }
 
-void CJoystick::Take() {
-    m_takenChoice = ReadControllerChoice(SettingsFilePath());
+void CJoystick::Take(const ControllerChoice& choice) {
+    m_takenChoice = choice;
     TakeResult result = TakeController(m_takenChoice, HeadName());
     m_taken = std::move(result.taken);
     m_strRefusal = result.refusal;
@@ -30,14 +30,15 @@ void CJoystick::Retake() {
     if (!m_bStarted) {
         return;
     }
-    if (HasDevice() && ReadControllerChoice(SettingsFilePath()) == m_takenChoice) {
+    const ControllerChoice choice = ReadControllerChoice(SettingsFilePath());
+    if (HasDevice() && choice == m_takenChoice) {
         return;
     }
     // Nobody can centre a stick the panel no longer reads.
     emit commandsDecided(m_translator.StopMotions());
     // The claim goes before the next is made, so that the same controller can be taken again.
     m_taken = {};
-    Take();
+    Take(choice);
     if (HasDevice() && m_pollTimer.isActive()) {
         m_translator.Reset();
     } else if (!HasDevice()) {

@@ -61,7 +61,7 @@ class CJoystick : public QObject {
 
   private:
     void Poll();
-    void Take();
+    void Take(const ControllerChoice& choice);
 
     bool m_bStarted = false;
     TakenController m_taken;
