@@ -5,6 +5,8 @@
 #include <velomux.h>
 
 #include <system_error>
+#include <thread>
+#include <utility>
 
 HeadState FetchHeadState() {
     HeadState state;
@@ -25,11 +27,16 @@ HeadState FetchHeadState() {
     return state;
 }
 
-CHeadStateReader::CHeadStateReader() {
+CHeadStateReader::CHeadStateReader(Fetch fetch) : m_fetch(std::move(fetch)) {
+    std::promise<HeadState> state;
+    m_state = state.get_future();
     try {
-        m_state = std::async(std::launch::async, [go = m_go.get_future()]() mutable {
-            return go.get() ? FetchHeadState() : HeadState{};
-        });
+        std::thread([fetch = m_fetch, go = m_go.get_future(), state = std::move(state)]() mutable {
+            if (go.get()) {
+                state.set_value(fetch());
+            }
+        }).detach();
+        m_bThread = true;
     } catch (const std::system_error&) {
         // No thread: Result reads on the caller's.
     }
@@ -38,6 +45,9 @@ CHeadStateReader::CHeadStateReader() {
 CHeadStateReader::~CHeadStateReader() {
     if (!m_bStarted) {
         m_go.set_value(false);
+    } else if (m_bThread && m_state.valid()) {
+        // No call of the read's may overlap what the caller does next with the link.
+        m_state.wait();
     }
 }
 
@@ -49,8 +59,8 @@ void CHeadStateReader::Start() {
 }
 
 HeadState CHeadStateReader::Result() {
-    if (m_bStarted && m_state.valid()) {
+    if (m_bStarted && m_bThread && m_state.valid()) {
         return m_state.get();
     }
-    return FetchHeadState();
+    return m_fetch();
 }

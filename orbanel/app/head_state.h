@@ -6,6 +6,7 @@
 #include "common/param_memory.h"
 
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <optional>
 
@@ -23,12 +24,16 @@ struct HeadState {
 
 HeadState FetchHeadState();
 
-// FetchHeadState on a thread of its own. The thread is made before the link opens (making one
-// takes milliseconds on some systems) and waits for Start; a reader never started ends it unused.
+// FetchHeadState (or a test's stand-in) on a thread of its own. The thread is made before the link
+// opens (making one takes milliseconds on some systems) and waits for Start; a reader never started
+// ends it unused. The thread is not joined: the state is handed over as soon as it is read, and the
+// thread's own end (slow on some systems) is nobody's wait.
 class CHeadStateReader {
   public:
-    CHeadStateReader();
-    // Waits for a read that was started.
+    using Fetch = std::function<HeadState()>;
+
+    explicit CHeadStateReader(Fetch fetch = FetchHeadState);
+    // Waits for a read that was started and whose result was not taken.
     ~CHeadStateReader();
     CHeadStateReader(const CHeadStateReader&) = delete;
     CHeadStateReader& operator=(const CHeadStateReader&) = delete;
@@ -40,7 +45,9 @@ class CHeadStateReader {
     HeadState Result();
 
   private:
+    Fetch m_fetch;
     std::promise<bool> m_go;  // true: read; false: end unused
     std::future<HeadState> m_state;
+    bool m_bThread = false;
     bool m_bStarted = false;
 };

@@ -26,6 +26,7 @@ target_sources(orbanel_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/settings_file.cpp
     ${CMAKE_CURRENT_LIST_DIR}/settings_file.h
     ${CMAKE_CURRENT_LIST_DIR}/settings_folder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/wait_cursor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/wait_cursor.h
 )
 

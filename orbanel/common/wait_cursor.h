@@ -5,7 +5,6 @@
 
 #include <QCursor>
 #include <QGuiApplication>
-#include <QThread>
 
 class CWaitCursor {
   public:
@@ -26,10 +25,7 @@ class CWaitCursor {
     // Without a graphical application (a console tool, a benchmark) there is no cursor. Only the
     // user-interface thread may change it: a call made on another thread (the head's state read
     // at CONNECT) leaves the cursor to the thread that waits for it.
-    static bool OnUserInterfaceThread() {
-        const auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-        return app != nullptr && QThread::currentThread() == app->thread();
-    }
+    static bool OnUserInterfaceThread();
 
     bool m_bShown;
 };

@@ -7,6 +7,8 @@
 #include <shlobj.h>
 #include <windows.h>
 
+#include <tlhelp32.h>
+
 #include "app/about_dlg.h"
 #include "app/selport_dlg.h"
 #include "common/dialog_units.h"
@@ -66,6 +68,43 @@ void RemoveSettingsFolders() {
     QDir(WindowsDocumentsFolder() + QStringLiteral("/Tessaro")).removeRecursively();
 }
 
+// The running threads of this process that began in `module`'s code.
+int ThreadsStartedIn(HMODULE module) {
+    using QueryThread = LONG(WINAPI*)(HANDLE, int, void*, ULONG, ULONG*);
+    constexpr int kStartAddress = 9;  // ThreadQuerySetWin32StartAddress
+    const auto query = reinterpret_cast<QueryThread>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationThread")));
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (query == nullptr || snapshot == INVALID_HANDLE_VALUE) {
+        return -1;
+    }
+    int threads = 0;
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+        const HANDLE thread = entry.th32OwnerProcessID == GetCurrentProcessId()
+                                  ? OpenThread(THREAD_QUERY_INFORMATION, FALSE, entry.th32ThreadID)
+                                  : nullptr;
+        if (thread == nullptr) {
+            continue;
+        }
+        DWORD exitCode = 0;
+        void* start = nullptr;
+        HMODULE startModule = nullptr;
+        if (GetExitCodeThread(thread, &exitCode) && exitCode == STILL_ACTIVE &&
+            query(thread, kStartAddress, &start, sizeof start, nullptr) == 0 &&
+            GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                   GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                               static_cast<LPCWSTR>(start), &startModule) &&
+            startModule == module) {
+            ++threads;
+        }
+        CloseHandle(thread);
+    }
+    CloseHandle(snapshot);
+    return threads;
+}
+
 }  // namespace
 
 class WinePanelTest : public PanelDriver {
@@ -117,6 +156,29 @@ TEST_F(WinePanelTest, ConnectsOverTheComPortAndOverLan) {
         EXPECT_FALSE(panel().IsConnected()) << c.line;
     }
     EXPECT_TRUE(messages().empty());
+}
+
+// CONNECT reads the head's state on a thread of its own, which Qt is never asked about: Qt would
+// watch such a thread with one more of its own while it runs, and start that one at every CONNECT.
+TEST_F(WinePanelTest, TheHeadsStateIsReadOnAThreadQtDoesNotWatch) {
+    const HMODULE qtCore = GetModuleHandleW(L"Qt6Core.dll");
+    ASSERT_NE(qtCore, nullptr);
+    int qtThreadsDuringTheRead = -1;
+    // The first answer comes late, so that the reading thread is still at work when counted.
+    ASSERT_TRUE(head.Fault("delay 1 0 0 100"));
+    onModal([this, qtCore, &qtThreadsDuringTheRead](QDialog& dialog) {
+        ClickButton(FindControl<QRadioButton>(&dialog, IDC_SELPORT_RS232C));
+        FindControl<QComboBox>(&dialog, IDC_SELPORT_PORT)->setCurrentIndex(ports.com - 1);
+        ClickButton(FindControl<QAbstractButton>(&dialog, 1));
+        for (int tries = 0; tries < 200 && head.Requests().empty(); ++tries) {
+            Sleep(10);
+        }
+        qtThreadsDuringTheRead = ThreadsStartedIn(qtCore);
+        return dialog.result();
+    });
+    click(IDC_CONNECT);
+    EXPECT_TRUE(panel().IsConnected()) << lastMessage();
+    EXPECT_EQ(qtThreadsDuringTheRead, 0);
 }
 
 TEST_F(WinePanelTest, PadPressStartsAndReleaseStopsTiltThenPan) {
