@@ -110,6 +110,15 @@ TEST_P(LinkTest, WorkedFramesGoOutByteForByte) {
     }
 }
 
+// The line's limits follow the library's limit from the next call on, however long the line has
+// been open: an answer later than the old limit but within the new one is taken.
+TEST_P(LinkTest, ALimitChangedOnAnOpenLineHoldsFromTheNextCall) {
+    ASSERT_EQ(PTZ_MoveUserHP(), 0) << LastErrorText();
+    velomux::testing::SetTransferLimitMs(3 * kLimitMs);
+    ASSERT_TRUE(head().Fault("delay 1 0 0 " + std::to_string(2 * kLimitMs)));
+    EXPECT_EQ(PTZ_MoveUserHP(), 0) << LastErrorText();
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLines, LinkTest, ::testing::Values(Line::Serial, Line::Lan), LineName);
 
 struct FaultCase {

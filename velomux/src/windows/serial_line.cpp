@@ -70,20 +70,17 @@ bool RanOutOfTime(DWORD error) {
     return error == ERROR_OPERATION_ABORTED || error == ERROR_TIMEOUT || error == ERROR_SEM_TIMEOUT;
 }
 
-// One overlapped transfer with its own completion event. Waits for it until the deadline and
-// cancels what is still running then, so that the record and the buffer are free on return.
-// Returns the bytes moved, or -1 when a call failed.
-long OverlappedTransfer(HANDLE port, bool write, void* bytes, DWORD count,
+// One overlapped transfer, completed through the line's event (the transfer's start resets it; one
+// transfer runs at a time on a line). Waits for it until the deadline and cancels what is still
+// running then, so that the record and the buffer are free on return. Returns the bytes moved, or
+// -1 when a call failed.
+long OverlappedTransfer(HANDLE port, HANDLE event, bool write, void* bytes, DWORD count,
                         const Deadline& deadline) {
     OVERLAPPED transfer{};
-    transfer.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    if (transfer.hEvent == nullptr) {
-        return -1;
-    }
+    transfer.hEvent = event;
     const BOOL started = write ? WriteFile(port, bytes, count, nullptr, &transfer)
                                : ReadFile(port, bytes, count, nullptr, &transfer);
     if (!started && GetLastError() != ERROR_IO_PENDING) {
-        CloseHandle(transfer.hEvent);
         return -1;
     }
     if (WaitForSingleObject(transfer.hEvent, static_cast<DWORD>(deadline.RemainingMs())) !=
@@ -92,26 +89,35 @@ long OverlappedTransfer(HANDLE port, bool write, void* bytes, DWORD count,
     }
     DWORD moved = 0;
     const BOOL finished = GetOverlappedResult(port, &transfer, &moved, TRUE);
-    CloseHandle(transfer.hEvent);
     if (!finished && !RanOutOfTime(GetLastError())) {
         return -1;
     }
     return static_cast<long>(moved);
 }
 
-// Every transfer starts with line errors cleared and the time-outs set to its limit.
-bool PrepareTransfer(HANDLE port, int limitMs) {
+// Every transfer starts with line errors cleared and the time-outs at its limit. `setMs` is the
+// limit the port's time-outs were last set to (-1: none known); they are set again only when the
+// limit differs, as each call costs a trip to the system.
+bool PrepareTransfer(HANDLE port, int limitMs, int& setMs) {
     DWORD errors = 0;
     if (!ClearCommError(port, &errors, nullptr)) {
         return false;
     }
+    if (limitMs == setMs) {
+        return true;
+    }
+    setMs = -1;
     COMMTIMEOUTS timeouts{};
     timeouts.ReadIntervalTimeout = kReadIntervalMs;
     timeouts.ReadTotalTimeoutMultiplier = 0;
     timeouts.ReadTotalTimeoutConstant = static_cast<DWORD>(limitMs);
     timeouts.WriteTotalTimeoutMultiplier = 0;
     timeouts.WriteTotalTimeoutConstant = static_cast<DWORD>(limitMs);
-    return SetCommTimeouts(port, &timeouts) != 0;
+    if (!SetCommTimeouts(port, &timeouts)) {
+        return false;
+    }
+    setMs = limitMs;
+    return true;
 }
 
 // A completed write may still sit in the driver's transmit queue: the write is done once the queue
@@ -161,7 +167,7 @@ HANDLE LockPort(int32_t portNumber) {
 
 class SerialLine final : public Line {
   public:
-    SerialLine(HANDLE port, HANDLE lock) : port_(port), lock_(lock) {}
+    SerialLine(HANDLE port, HANDLE lock, HANDLE event) : port_(port), lock_(lock), event_(event) {}
 
     TransferResult Purge(int /*limitMs*/) override {
         return PurgeComm(port_, kPurgeAll) ? kTransferOk : kTransferSyscall;
@@ -169,10 +175,10 @@ class SerialLine final : public Line {
 
     TransferResult Write(const uint8_t* bytes, size_t count, int limitMs) override {
         const Deadline deadline(limitMs);
-        if (!PrepareTransfer(port_, limitMs)) {
+        if (!PrepareTransfer(port_, limitMs, timeoutsMs_)) {
             return kTransferSyscall;
         }
-        const long written = OverlappedTransfer(port_, true, const_cast<uint8_t*>(bytes),
+        const long written = OverlappedTransfer(port_, event_, true, const_cast<uint8_t*>(bytes),
                                                 static_cast<DWORD>(count), deadline);
         if (written < 0) {
             return kTransferSyscall;
@@ -189,11 +195,11 @@ class SerialLine final : public Line {
                         size_t& received) override {
         received = 0;
         const Deadline deadline(limitMs);
-        if (!PrepareTransfer(port_, limitMs)) {
+        if (!PrepareTransfer(port_, limitMs, timeoutsMs_)) {
             return kTransferSyscall;
         }
-        const long got =
-            OverlappedTransfer(port_, false, destination, static_cast<DWORD>(atLeast), deadline);
+        const long got = OverlappedTransfer(port_, event_, false, destination,
+                                            static_cast<DWORD>(atLeast), deadline);
         if (got < 0) {
             // The port failed the read: the device is gone (unplugged, or the other end of
             // Wine's pseudo-terminal closed).
@@ -228,11 +234,16 @@ class SerialLine final : public Line {
         if (!CloseHandle(lock_)) {
             RecordSystemError(errors, GetLastError());
         }
+        if (!CloseHandle(event_)) {
+            RecordSystemError(errors, GetLastError());
+        }
     }
 
   private:
     HANDLE port_;
     HANDLE lock_;
+    HANDLE event_;         // every transfer's completion
+    int timeoutsMs_ = -1;  // the limit the port's time-outs hold, -1 when not known
 };
 
 }  // namespace
@@ -254,14 +265,18 @@ std::unique_ptr<Line> OpenSerialLine(int32_t portNumber, ErrorState& errors) {
         CloseHandle(lock);
         return nullptr;
     }
-    if (!ApplyLineSettings(port) || !SetupComm(port, kQueueSize, kQueueSize) ||
+    const HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    if (event == nullptr || !ApplyLineSettings(port) || !SetupComm(port, kQueueSize, kQueueSize) ||
         !PurgeComm(port, kPurgeAll) || !SetDtr(port, SETDTR)) {
         RecordSystemError(errors, GetLastError());
+        if (event != nullptr) {
+            CloseHandle(event);
+        }
         CloseHandle(port);
         CloseHandle(lock);
         return nullptr;
     }
-    return std::make_unique<SerialLine>(port, lock);
+    return std::make_unique<SerialLine>(port, lock, event);
 }
 
 }  // namespace velomux
