@@ -8,7 +8,7 @@
 #include <thread>
 #include <utility>
 
-HeadState FetchHeadState() {
+HeadState FetchConnectionState() {
     HeadState state;
     int32_t value = 0;
     if (HeadCall(PTZ_GetMotorSpeed, PTZ_AXIS_PAN, &value) != PTZ_OK) {
@@ -23,32 +23,55 @@ HeadState FetchHeadState() {
         return state;
     }
     state.syncMode = value;
-    state.presetLabels = ReadRegion(kPresetLabelTable);
     return state;
 }
 
-CHeadStateReader::CHeadStateReader(Fetch fetch) : m_fetch(std::move(fetch)) {
-    std::promise<HeadState> state;
-    m_state = state.get_future();
+MemRead FetchPresetLabels() {
+    return ReadRegion(kPresetLabelTable);
+}
+
+HeadState FetchHeadState() {
+    HeadState state = FetchConnectionState();
+    if (state.Answered()) {
+        state.presetLabels = FetchPresetLabels();
+    }
+    return state;
+}
+
+CHeadStateReader::CHeadStateReader(HeadStateReads reads) : m_reads(std::move(reads)) {
+    std::promise<HeadState> connection;
+    std::promise<MemRead> presetLabels;
+    m_connection = connection.get_future();
+    m_presetLabels = presetLabels.get_future();
     try {
-        std::thread([fetch = m_fetch, go = m_go.get_future(), state = std::move(state)]() mutable {
-            if (go.get()) {
-                state.set_value(fetch());
+        std::thread([reads = m_reads, go = m_go.get_future(), readerGone = m_gone.get_future(),
+                     connection = std::move(connection),
+                     presetLabels = std::move(presetLabels)]() mutable {
+            if (!go.get()) {
+                return;
             }
+            const HeadState state = reads.connection();
+            const bool answered = state.Answered();
+            connection.set_value(state);
+            presetLabels.set_value(answered ? reads.presetLabels() : MemRead{});
+            // The thread's end (on some systems every loaded library is told of it) waits until
+            // the caller is done showing what was read.
+            readerGone.wait();
         }).detach();
         m_bThread = true;
     } catch (const std::system_error&) {
-        // No thread: Result reads on the caller's.
+        // No thread: the parts are read on the caller's.
     }
 }
 
 CHeadStateReader::~CHeadStateReader() {
     if (!m_bStarted) {
         m_go.set_value(false);
-    } else if (m_bThread && m_state.valid()) {
+    } else if (m_bThread && m_presetLabels.valid()) {
         // No call of the read's may overlap what the caller does next with the link.
-        m_state.wait();
+        m_presetLabels.wait();
     }
+    m_gone.set_value();
 }
 
 void CHeadStateReader::Start() {
@@ -58,9 +81,16 @@ void CHeadStateReader::Start() {
     }
 }
 
-HeadState CHeadStateReader::Result() {
-    if (m_bStarted && m_bThread && m_state.valid()) {
-        return m_state.get();
+HeadState CHeadStateReader::ConnectionState() {
+    if (m_bStarted && m_bThread && m_connection.valid()) {
+        return m_connection.get();
     }
-    return m_fetch();
+    return m_reads.connection();
+}
+
+MemRead CHeadStateReader::PresetLabels() {
+    if (m_bStarted && m_bThread && m_presetLabels.valid()) {
+        return m_presetLabels.get();
+    }
+    return m_reads.presetLabels();
 }

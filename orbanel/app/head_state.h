@@ -22,32 +22,48 @@ struct HeadState {
     bool Answered() const { return syncMode.has_value(); }
 };
 
+// The reads that make a connection: the levels and the mode, without the label table.
+HeadState FetchConnectionState();
+MemRead FetchPresetLabels();
+// All of it: the label table is read once the head answered the rest.
 HeadState FetchHeadState();
 
-// FetchHeadState (or a test's stand-in) on a thread of its own. The thread is made before the link
-// opens (making one takes milliseconds on some systems) and waits for Start; a reader never started
-// ends it unused. The thread is not joined: the state is handed over as soon as it is read, and the
-// thread's own end (slow on some systems) is nobody's wait.
+// What CHeadStateReader's thread reads; a test gives stand-ins.
+struct HeadStateReads {
+    std::function<HeadState()> connection = FetchConnectionState;
+    std::function<MemRead()> presetLabels = FetchPresetLabels;
+};
+
+// The head's state read on a thread of its own, in two parts: the reads that make a connection,
+// then the label table, which is by far the longest answer. The caller can show the connection
+// while the table is still on its way. The thread is made before the link opens (making one takes
+// milliseconds on some systems) and waits for Start; a reader never started ends it unused. The
+// thread is not joined: each part is handed over as soon as it is read, and the thread ends once
+// the reader has gone, so that its end (slow on some systems) is nobody's wait and takes no time
+// from the showing of the state.
 class CHeadStateReader {
   public:
-    using Fetch = std::function<HeadState()>;
-
-    explicit CHeadStateReader(Fetch fetch = FetchHeadState);
-    // Waits for a read that was started and whose result was not taken.
+    explicit CHeadStateReader(HeadStateReads reads = {});
+    // Waits for a read that was started, down to its last part.
     ~CHeadStateReader();
     CHeadStateReader(const CHeadStateReader&) = delete;
     CHeadStateReader& operator=(const CHeadStateReader&) = delete;
 
-    // The link is open: the read begins. Later calls do nothing.
+    // The link is open: the reads begin. Later calls do nothing.
     void Start();
-    // What the read found, once it is done. Without a thread (none could be made, or the read
-    // was never started) the state is read on the calling thread.
-    HeadState Result();
+    // The levels and the mode, once read. Without a thread (none could be made, or the reads were
+    // never started) they are read on the calling thread.
+    HeadState ConnectionState();
+    // The label table, once read, after ConnectionState found the head answering (as
+    // ConnectionState, on the calling thread when there is no thread).
+    MemRead PresetLabels();
 
   private:
-    Fetch m_fetch;
-    std::promise<bool> m_go;  // true: read; false: end unused
-    std::future<HeadState> m_state;
+    HeadStateReads m_reads;
+    std::promise<bool> m_go;    // true: read; false: end unused
+    std::promise<void> m_gone;  // set as the reader goes: the thread may end
+    std::future<HeadState> m_connection;
+    std::future<MemRead> m_presetLabels;
     bool m_bThread = false;
     bool m_bStarted = false;
 };

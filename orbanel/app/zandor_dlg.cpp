@@ -311,28 +311,33 @@ void CZandorDlg::OnConnect() {
         return;
     }
     emit linkOpened();
-    HeadState state;
+    bool answered = false;
     {
         const CWaitCursor wait;
         // A controller that another panel held at the start may be free by now; it is looked for
         // while the head answers.
         StartJoystick();
         m_joystick.Retake();
-        state = reader.Result();
+        // The panel is connected once the head has answered the levels and the mode; it shows so
+        // while the head still sends its label table.
+        answered = ShowHeadState(reader.ConnectionState()) != 0;
+        if (answered) {
+            SetControlsEnabled(true);
+            FindControlWidget(this, IDC_CONNECT)->setEnabled(false);
+            m_bConnected = true;
+            ReportLinkResult(PTZ_OK);
+            setWindowTitle(TitleWithHeadName(QString::fromLatin1(kAppName) + QLatin1Char('-') +
+                                             selport->Choice().Description()));
+            m_nAutoPilotMode = 0;
+            ShowPresetCaptions(reader.PresetLabels());
+        }
     }
-    if (ShowHeadState(state) == 0) {
+    if (!answered) {
         ShowMessage(this, QStringLiteral("No response"), QString::fromLatin1(kAppName),
                     MsgButtons::Ok, MsgIcon::Warning);
         HeadCall(PTZ_DevClose);
         return;
     }
-    SetControlsEnabled(true);
-    FindControlWidget(this, IDC_CONNECT)->setEnabled(false);
-    m_bConnected = true;
-    ReportLinkResult(PTZ_OK);
-    setWindowTitle(TitleWithHeadName(QString::fromLatin1(kAppName) + QLatin1Char('-') +
-                                     selport->Choice().Description()));
-    m_nAutoPilotMode = 0;
     RunJoystick();
     // OTHER SETTING's sheet is made now, while the operator has nothing to wait for.
     QTimer::singleShot(0, this, &CZandorDlg::PrepareOtherSheet);
@@ -354,7 +359,12 @@ void CZandorDlg::OnDisconnect() {
 }
 
 int CZandorDlg::ReadHeadState() {
-    return ShowHeadState(FetchHeadState());
+    const HeadState state = FetchHeadState();
+    if (ShowHeadState(state) == 0) {
+        return 0;
+    }
+    ShowPresetCaptions(state.presetLabels);
+    return 1;
 }
 
 int CZandorDlg::ShowHeadState(const HeadState& state) {
@@ -368,7 +378,6 @@ int CZandorDlg::ShowHeadState(const HeadState& state) {
         return 0;
     }
     m_pSynchronize->setChecked(*state.syncMode != 0);
-    ShowPresetCaptions(state.presetLabels);
     return 1;
 }
 

@@ -102,7 +102,8 @@ class CZandorDlg : public QDialog {
     // Loads speed levels, synchronisation mode and preset captions from the head; 1 on success,
     // 0 when a call failed (what was read before the failure is shown).
     int ReadHeadState();
-    // Shows what FetchHeadState read, as ReadHeadState does.
+    // Shows the levels and the mode as read, as ReadHeadState does; 1 when the head answered
+    // them all, 0 when not. The label table is ShowPresetCaptions' part.
     int ShowHeadState(const HeadState& state);
     // Captions the sixteen preset buttons from the preset label table as read.
     void ShowPresetCaptions(const MemRead& table);

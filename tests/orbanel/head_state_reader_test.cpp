@@ -1,4 +1,4 @@
-// CONNECT's read of the head's state on a thread of its own: the state is the caller's as soon as
+// CONNECT's read of the head's state on a thread of its own: each part is the caller's as soon as
 // it is read, whatever the thread still does before it ends.
 #include "app/head_state.h"
 
@@ -25,20 +25,73 @@ struct ThreadEnd {
 
 }  // namespace
 
-TEST(HeadStateReaderTest, TheStateIsHandedOverBeforeTheReadingThreadHasEnded) {
+TEST(HeadStateReaderTest, EachPartIsHandedOverBeforeTheReadingThreadHasEnded) {
     std::promise<void> letGo;
     const std::shared_future<void> released = letGo.get_future().share();
     const auto ended = std::make_shared<std::atomic<bool>>(false);
     {
-        CHeadStateReader reader([released, ended] {
-            thread_local const ThreadEnd atEnd{released, ended};
+        HeadStateReads reads;
+        reads.connection = [] {
             HeadState state;
+            state.panLevel = 1;
+            state.tiltLevel = 2;
             state.syncMode = 1;
             return state;
-        });
+        };
+        reads.presetLabels = [released, ended] {
+            thread_local const ThreadEnd atEnd{released, ended};
+            return MemRead{0, MemBytes(3, 7)};
+        };
+        CHeadStateReader reader(reads);
         reader.Start();
-        EXPECT_EQ(reader.Result().syncMode, 1);
+        EXPECT_EQ(reader.ConnectionState().syncMode, 1);
+        EXPECT_EQ(reader.PresetLabels().bytes, MemBytes(3, 7));
         EXPECT_FALSE(*ended) << "the caller waited for the reading thread to end";
     }
     letGo.set_value();
+}
+
+TEST(HeadStateReaderTest, TheConnectionIsHandedOverWhileTheLabelTableIsStillOnItsWay) {
+    std::promise<void> letLabelsCome;
+    const std::shared_future<void> labelsMayCome = letLabelsCome.get_future().share();
+    const auto labelsRead = std::make_shared<std::atomic<bool>>(false);
+    HeadStateReads reads;
+    reads.connection = [] {
+        HeadState state;
+        state.panLevel = 3;
+        state.tiltLevel = 4;
+        state.syncMode = 0;
+        return state;
+    };
+    reads.presetLabels = [labelsMayCome, labelsRead] {
+        labelsMayCome.wait_for(5s);
+        *labelsRead = true;
+        return MemRead{0, MemBytes(2, 1)};
+    };
+    CHeadStateReader reader(reads);
+    reader.Start();
+    EXPECT_EQ(reader.ConnectionState().tiltLevel, 4);
+    EXPECT_FALSE(*labelsRead) << "the connection waited for the label table";
+    letLabelsCome.set_value();
+    EXPECT_EQ(reader.PresetLabels().bytes, MemBytes(2, 1));
+}
+
+TEST(HeadStateReaderTest, NoLabelTableIsAskedForWhenTheHeadDidNotAnswerTheRest) {
+    const auto labelReads = std::make_shared<std::atomic<int>>(0);
+    HeadStateReads reads;
+    reads.connection = [] {
+        HeadState state;
+        state.panLevel = 2;  // the tilt level's read failed
+        return state;
+    };
+    reads.presetLabels = [labelReads] {
+        ++*labelReads;
+        return MemRead{};
+    };
+    {
+        CHeadStateReader reader(reads);
+        reader.Start();
+        EXPECT_FALSE(reader.ConnectionState().Answered());
+    }
+    EXPECT_EQ(*labelReads, 0);
 }
