@@ -63,10 +63,16 @@ for _ in $(seq 50); do
 done
 openbox >/dev/null 2>&1 &
 wm_pid=$!
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 for _ in $(seq 50); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    wm_ready && break
     sleep 0.1
 done
+# Without it every hidden window would cost Wine's two-second wait, and the figures would be that.
+if ! wm_ready; then
+    echo "windows-bench.sh: the window manager did not start" >&2
+    exit 1
+fi
 wineserver -p >/dev/null 2>&1
 "$wine64" wineboot -i >/dev/null 2>&1
 scripts/wine-fonts.sh "$wine64"
