@@ -6,8 +6,8 @@
 #   - CONNECT over a COM port mapped to the simulated head's paced pseudo-terminal, through the
 #     real panel, against the raw exchanges of its frames on the same port.
 # Needs what scripts/windows.sh installs and builds (it builds the benchmark's own targets) and a
-# window manager (openbox, installed when missing with xprop); runs in a Wine prefix and on an X server of its
-# own, and touches no TCP port but the head's own.
+# window manager (openbox, installed with xprop when missing); runs in a Wine prefix and on an X
+# server of its own, and touches no TCP port but the head's own.
 #
 # scripts/windows-bench.sh [start-up runs (10)] [CONNECT runs (20)]
 set -euo pipefail

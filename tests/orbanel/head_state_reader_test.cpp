@@ -23,6 +23,15 @@ struct ThreadEnd {
     }
 };
 
+// The levels and the mode, all answered.
+HeadState Answered(int32_t panLevel, int32_t tiltLevel, int32_t syncMode) {
+    HeadState state;
+    state.panLevel = panLevel;
+    state.tiltLevel = tiltLevel;
+    state.syncMode = syncMode;
+    return state;
+}
+
 }  // namespace
 
 TEST(HeadStateReaderTest, EachPartIsHandedOverBeforeTheReadingThreadHasEnded) {
@@ -31,13 +40,7 @@ TEST(HeadStateReaderTest, EachPartIsHandedOverBeforeTheReadingThreadHasEnded) {
     const auto ended = std::make_shared<std::atomic<bool>>(false);
     {
         HeadStateReads reads;
-        reads.connection = [] {
-            HeadState state;
-            state.panLevel = 1;
-            state.tiltLevel = 2;
-            state.syncMode = 1;
-            return state;
-        };
+        reads.connection = [] { return Answered(1, 2, 1); };
         reads.presetLabels = [released, ended] {
             thread_local const ThreadEnd atEnd{released, ended};
             return MemRead{0, MemBytes(3, 7)};
@@ -56,13 +59,7 @@ TEST(HeadStateReaderTest, TheConnectionIsHandedOverWhileTheLabelTableIsStillOnIt
     const std::shared_future<void> labelsMayCome = letLabelsCome.get_future().share();
     const auto labelsRead = std::make_shared<std::atomic<bool>>(false);
     HeadStateReads reads;
-    reads.connection = [] {
-        HeadState state;
-        state.panLevel = 3;
-        state.tiltLevel = 4;
-        state.syncMode = 0;
-        return state;
-    };
+    reads.connection = [] { return Answered(3, 4, 0); };
     reads.presetLabels = [labelsMayCome, labelsRead] {
         labelsMayCome.wait_for(5s);
         *labelsRead = true;

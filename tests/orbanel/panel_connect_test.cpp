@@ -3,7 +3,6 @@
 #include "panel_fixture.h"
 
 #include "app/preset_grid.h"
-#include "app/selport_dlg.h"
 
 #include "common/dialog_units.h"
 
@@ -14,11 +13,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -127,8 +124,7 @@ TEST_F(PanelConnectTest, ConnectShowsTheHeadState) {
 TEST_F(PanelConnectTest, TheHeadIsAskedForItsStateWhileTheConnectionDialogCloses) {
     size_t askedBeforeTheDialogReturned = 0;
     onModal([&](QDialog& dialog) {
-        ClickButton(FindControl<QRadioButton>(&dialog, IDC_SELPORT_RS232C));
-        FindControl<QComboBox>(&dialog, IDC_SELPORT_PORT)->setCurrentIndex(0);
+        ChooseSerial(dialog, 1);
         ClickButton(FindControl<QAbstractButton>(&dialog, 1));
         askedBeforeTheDialogReturned = head.waitForRequests(1, 2s);
         return dialog.result();

@@ -107,10 +107,14 @@ int PressOk(QDialog& dialog) {
 
 }  // namespace
 
+void ChooseSerial(QDialog& dialog, int com) {
+    ClickButton(FindControl<QRadioButton>(&dialog, IDC_SELPORT_RS232C));
+    FindControl<QComboBox>(&dialog, IDC_SELPORT_PORT)->setCurrentIndex(com - 1);
+}
+
 void PanelDriver::selectSerial(int com) {
     onModal([com](QDialog& dialog) {
-        ClickButton(FindControl<QRadioButton>(&dialog, IDC_SELPORT_RS232C));
-        FindControl<QComboBox>(&dialog, IDC_SELPORT_PORT)->setCurrentIndex(com - 1);
+        ChooseSerial(dialog, com);
         return PressOk(dialog);
     });
 }

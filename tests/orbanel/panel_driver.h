@@ -43,6 +43,8 @@ struct ShownMessage {
 // A left click where the operator would click `button`: on the box of a check box or radio
 // button (whose label may be shorter than the widget), in the middle of anything else.
 void ClickButton(QAbstractButton* button);
+// In CONNECTION SELECT: RS-232C with COM `com`, OK not yet pressed.
+void ChooseSerial(QDialog& dialog, int com);
 
 // A request frame as the head receives it.
 headsim::Bytes RequestFrame(uint8_t command, const headsim::Bytes& payload = {});

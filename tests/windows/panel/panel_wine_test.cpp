@@ -167,8 +167,7 @@ TEST_F(WinePanelTest, TheHeadsStateIsReadOnAThreadQtDoesNotWatch) {
     // The first answer comes late, so that the reading thread is still at work when counted.
     ASSERT_TRUE(head.Fault("delay 1 0 0 100"));
     onModal([this, qtCore, &qtThreadsDuringTheRead](QDialog& dialog) {
-        ClickButton(FindControl<QRadioButton>(&dialog, IDC_SELPORT_RS232C));
-        FindControl<QComboBox>(&dialog, IDC_SELPORT_PORT)->setCurrentIndex(ports.com - 1);
+        ChooseSerial(dialog, ports.com);
         ClickButton(FindControl<QAbstractButton>(&dialog, 1));
         for (int tries = 0; tries < 200 && head.Requests().empty(); ++tries) {
             Sleep(10);
