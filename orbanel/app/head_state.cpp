@@ -4,6 +4,10 @@
 
 #include <velomux.h>
 
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <memory>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -71,7 +75,18 @@ CHeadStateReader::~CHeadStateReader() {
         // No call of the read's may overlap what the caller does next with the link.
         m_presetLabels.wait();
     }
-    m_gone.set_value();
+    // The thread's end waits for the event loop too: it costs the caller's thread something even
+    // then (on some systems every loaded library is told of it, one after the other), and CONNECT
+    // is not over until its caller has returned. A call never made (the application ends first)
+    // lets the thread go all the same, as the promise is destroyed.
+    if (QCoreApplication::instance() != nullptr) {
+        QTimer::singleShot(0, QCoreApplication::instance(),
+                           [gone = std::make_shared<std::promise<void>>(std::move(m_gone))] {
+                               gone->set_value();
+                           });
+    } else {
+        m_gone.set_value();
+    }
 }
 
 void CHeadStateReader::Start() {

@@ -39,12 +39,13 @@ struct HeadStateReads {
 // while the table is still on its way. The thread is made before the link opens (making one takes
 // milliseconds on some systems) and waits for Start; a reader never started ends it unused. The
 // thread is not joined: each part is handed over as soon as it is read, and the thread ends once
-// the reader has gone, so that its end (slow on some systems) is nobody's wait and takes no time
-// from the showing of the state.
+// the reader has gone and the event loop is back, so that its end (slow on some systems) is
+// nobody's wait and takes no time from the showing of the state.
 class CHeadStateReader {
   public:
     explicit CHeadStateReader(HeadStateReads reads = {});
-    // Waits for a read that was started, down to its last part.
+    // Waits for a read that was started, down to its last part; the thread itself ends once the
+    // event loop is back (at once without an application object).
     ~CHeadStateReader();
     CHeadStateReader(const CHeadStateReader&) = delete;
     CHeadStateReader& operator=(const CHeadStateReader&) = delete;

@@ -129,17 +129,18 @@ void CSelportDlg::OnOK() {
         }
         return;
     }
-    // One replacement, so that no crash can leave the choice of one line with the port or
-    // address of the other.
-    if (!WritePrivateProfileStrings(
-            Section(),
-            choice.lan ? ProfileEntries{{QStringLiteral("CONN"), QStringLiteral("1")},
-                                        {QStringLiteral("IPADDR"), choice.address}}
-                       : ProfileEntries{{QStringLiteral("CONN"), QStringLiteral("0")},
-                                        {QStringLiteral("COMMPORT"), QString::number(choice.port)}},
-            SettingsFilePath())) {
-        ReportSettingsWriteFailure(this, ProfileWriteError());
-    }
     m_choice = choice;
     accept();
+}
+
+bool CSelportDlg::RememberChoice() const {
+    // One replacement, so that no crash can leave the choice of one line with the port or
+    // address of the other.
+    return WritePrivateProfileStrings(
+        Section(),
+        m_choice.lan ? ProfileEntries{{QStringLiteral("CONN"), QStringLiteral("1")},
+                                      {QStringLiteral("IPADDR"), m_choice.address}}
+                     : ProfileEntries{{QStringLiteral("CONN"), QStringLiteral("0")},
+                                      {QStringLiteral("COMMPORT"), QString::number(m_choice.port)}},
+        SettingsFilePath());
 }

@@ -1,6 +1,6 @@
 // Connection selection: the operator picks a serial port or the head's LAN address. The panel
-// owns the link: the dialog hands each choice to the panel's opener, stays open with a message
-// when it fails, and remembers a choice that opened in setting.ini.
+// owns the link: the dialog hands each choice to the panel's opener and stays open with a message
+// when it fails; the panel has a choice that opened remembered in setting.ini.
 #pragma once
 
 #include <QDialog>
@@ -45,6 +45,9 @@ class CSelportDlg : public QDialog {
 
     // After OK: the choice, whose line is open.
     const ConnectionChoice& Choice() const { return m_choice; }
+    // Writes the choice to setting.ini, where the dialog finds it next time. False when the
+    // write failed (ProfileWriteError says why); the choice then holds until the panel ends.
+    bool RememberChoice() const;
 
   private:
     void OnInitDialog();

@@ -20,8 +20,10 @@
 #include "common/message_box.h"
 #include "common/modal_dialog.h"
 #include "common/param_memory.h"
+#include "common/private_profile.h"
 #include "common/program_folder.h"
 #include "common/settings_file.h"
+#include "common/wait_cursor.h"
 
 #include <velomux.h>
 
@@ -33,6 +35,7 @@
 #include <QScopedPointer>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -158,8 +161,11 @@ void CZandorDlg::CreateControls() {
     }
 
     connect(&m_joystick, &CJoystick::commandsDecided, this, &CZandorDlg::SendJoyCommands);
-    m_joyStartTimer.setSingleShot(true);
-    connect(&m_joyStartTimer, &QTimer::timeout, this, &CZandorDlg::StartJoystick);
+    m_shownTimer.setSingleShot(true);
+    connect(&m_shownTimer, &QTimer::timeout, this, [this] {
+        CWaitCursor::Prepare();
+        StartJoystick();
+    });
 }
 
 void CZandorDlg::AddControl(const PanelControl& control) {
@@ -265,9 +271,10 @@ void CZandorDlg::OnInitDialog() {
 void CZandorDlg::paintEvent(QPaintEvent* event) {
     QDialog::paintEvent(event);
     // Once the window has been drawn: the joystick module brings the platform's joystick
-    // interface with it, and the operator need not wait for that to see the panel.
-    if (!m_joystick.IsStarted() && !m_joyStartTimer.isActive()) {
-        m_joyStartTimer.start(0);
+    // interface with it, and the wait cursor's first showing costs milliseconds on some systems;
+    // the operator need not wait for either to see the panel.
+    if (!m_joystick.IsStarted() && !m_shownTimer.isActive()) {
+        m_shownTimer.start(0);
     }
 }
 
@@ -289,21 +296,27 @@ void CZandorDlg::SetControlsEnabled(bool enabled) {
 
 void CZandorDlg::OnConnect() {
     // The head's state is read on a thread of its own from the moment the link is open, while
-    // this thread remembers the choice and takes the dialog down: the operator waits for the
-    // line alone, not for the line and the windows one after the other. Made before the dialog,
-    // so that the thread is ready while the operator chooses, and so that however this ends the
-    // read is waited for before the dialog goes.
+    // this thread takes the dialog down: the operator waits for the line alone, not for the line
+    // and the windows one after the other. Made before the dialog, so that the thread is ready
+    // while the operator chooses, and so that however this ends the read is waited for before the
+    // dialog goes.
     CHeadStateReader reader;
+    // Shown from the opening of the link until the head's state is: one wait for the operator,
+    // and no trip to the window system between the opening and the first request.
+    std::optional<CWaitCursor> waiting;
     // Torn down once the event loop is back: the operator waits for the head's state, not for the
     // dialog's widgets to go.
     const QScopedPointer<CSelportDlg, QScopedPointerDeleteLater> selport(
-        new CSelportDlg(this, [&reader](const ConnectionChoice& choice) {
+        new CSelportDlg(this, [&reader, &waiting](const ConnectionChoice& choice) {
             const QByteArray address = choice.address.toLatin1();
+            waiting.emplace();
             const bool opened =
                 (choice.lan ? HeadCall(PTZ_LanOpen, address.constData(), PTZ_LAN_PORT)
                             : HeadCall(PTZ_DevOpen, choice.port)) == PTZ_OK;
             if (opened) {
                 reader.Start();
+            } else {
+                waiting.reset();  // the dialog says so and stays
             }
             return opened;
         }));
@@ -311,26 +324,33 @@ void CZandorDlg::OnConnect() {
         return;
     }
     emit linkOpened();
-    bool answered = false;
-    {
-        const CWaitCursor wait;
-        // A controller that another panel held at the start may be free by now; it is looked for
-        // while the head answers.
-        StartJoystick();
-        m_joystick.Retake();
-        // The panel is connected once the head has answered the levels and the mode; it shows so
-        // while the head still sends its label table.
-        answered = ShowHeadState(reader.ConnectionState()) != 0;
-        if (answered) {
-            SetControlsEnabled(true);
-            FindControlWidget(this, IDC_CONNECT)->setEnabled(false);
-            m_bConnected = true;
-            ReportLinkResult(PTZ_OK);
-            setWindowTitle(TitleWithHeadName(QString::fromLatin1(kAppName) + QLatin1Char('-') +
-                                             selport->Choice().Description()));
-            m_nAutoPilotMode = 0;
-            ShowPresetCaptions(reader.PresetLabels());
-        }
+    // A controller that another panel held at the start may be free by now; it is looked for
+    // while the head answers.
+    StartJoystick();
+    m_joystick.Retake();
+    // Read while the head answers too: the system's list of controllers can take milliseconds.
+    const bool controllerAttached = m_joystick.HasDevice() || m_joystick.AnyAttached();
+    // The panel is connected once the head has answered the levels and the mode; it shows so
+    // while the head still sends its label table.
+    const bool answered = ShowHeadState(reader.ConnectionState()) != 0;
+    // The choice is written while the label table is on the wire, not while the head answers the
+    // short reads before it: the file's work would compete with theirs for the processor and, on
+    // Windows, for the system's own server. A failure is told once the wait is over.
+    const bool remembered = selport->RememberChoice();
+    const QString notRememberedWhy = remembered ? QString() : ProfileWriteError();
+    if (answered) {
+        SetControlsEnabled(true);
+        FindControlWidget(this, IDC_CONNECT)->setEnabled(false);
+        m_bConnected = true;
+        ReportLinkResult(PTZ_OK);
+        setWindowTitle(TitleWithHeadName(QString::fromLatin1(kAppName) + QLatin1Char('-') +
+                                         selport->Choice().Description()));
+        m_nAutoPilotMode = 0;
+        ShowPresetCaptions(reader.PresetLabels());
+    }
+    waiting.reset();
+    if (!remembered) {
+        ReportSettingsWriteFailure(this, notRememberedWhy);
     }
     if (!answered) {
         ShowMessage(this, QStringLiteral("No response"), QString::fromLatin1(kAppName),
@@ -338,7 +358,7 @@ void CZandorDlg::OnConnect() {
         HeadCall(PTZ_DevClose);
         return;
     }
-    RunJoystick();
+    RunJoystick(controllerAttached);
     // OTHER SETTING's sheet is made now, while the operator has nothing to wait for.
     QTimer::singleShot(0, this, &CZandorDlg::PrepareOtherSheet);
 }

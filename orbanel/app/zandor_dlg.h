@@ -97,7 +97,8 @@ class CZandorDlg : public QDialog {
     CSpeedSlider* m_sliderPanSpeed = nullptr;
     CSpeedSlider* m_sliderTiltSpeed = nullptr;
     CJoystick m_joystick;
-    QTimer m_joyStartTimer;  // starts the joystick once the window has been drawn
+    // Once the window has been drawn: starts the joystick and prepares the wait cursor.
+    QTimer m_shownTimer;
 
     // Loads speed levels, synchronisation mode and preset captions from the head; 1 on success,
     // 0 when a call failed (what was read before the failure is shown).
@@ -151,9 +152,9 @@ class CZandorDlg : public QDialog {
     // up, or until CONNECT should that come sooner.
     void StartJoystick();
     // Once CONNECT has taken the chosen controller again (if it is free) and the head answered:
-    // JOY STICK offered while any controller is attached (also one that another head's panel
+    // JOY STICK offered when a controller was attached (also one that another head's panel
     // reads, so that the choice can be changed), and the poll started.
-    void RunJoystick();
+    void RunJoystick(bool controllerAttached);
     // After JOY STICK: the controller now chosen taken over, and the operator told when it
     // cannot be.
     void TakeChosenJoystick();

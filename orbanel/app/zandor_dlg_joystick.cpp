@@ -9,13 +9,12 @@
 #include <velomux.h>
 
 void CZandorDlg::StartJoystick() {
-    m_joyStartTimer.stop();
+    m_shownTimer.stop();
     m_joystick.Start();
 }
 
-void CZandorDlg::RunJoystick() {
-    FindControlWidget(this, IDC_JOYSTICK)
-        ->setEnabled(m_joystick.HasDevice() || m_joystick.AnyAttached());
+void CZandorDlg::RunJoystick(bool controllerAttached) {
+    FindControlWidget(this, IDC_JOYSTICK)->setEnabled(controllerAttached);
     if (m_joystick.HasDevice()) {
         m_joystick.Run();
     } else if (!m_joystick.Refusal().isEmpty()) {

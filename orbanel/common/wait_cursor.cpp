@@ -24,3 +24,10 @@ bool CWaitCursor::OnUserInterfaceThread() {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr &&
            QThread::currentThreadId() == g_userInterfaceThread.load();
 }
+
+void CWaitCursor::Prepare() {
+    if (OnUserInterfaceThread() && QGuiApplication::overrideCursor() == nullptr) {
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        QGuiApplication::restoreOverrideCursor();
+    }
+}

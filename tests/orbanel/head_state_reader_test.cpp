@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <atomic>
 #include <chrono>
 #include <future>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -52,6 +55,33 @@ TEST(HeadStateReaderTest, EachPartIsHandedOverBeforeTheReadingThreadHasEnded) {
         EXPECT_FALSE(*ended) << "the caller waited for the reading thread to end";
     }
     letGo.set_value();
+}
+
+// CONNECT returns before the thread ends: the end waits for the event loop.
+TEST(HeadStateReaderTest, TheReadingThreadEndsOnceTheEventLoopIsBack) {
+    std::promise<void> letGo;
+    letGo.set_value();
+    const auto ended = std::make_shared<std::atomic<bool>>(false);
+    {
+        HeadStateReads reads;
+        reads.connection = [] { return Answered(2, 2, 0); };
+        reads.presetLabels = [released = letGo.get_future().share(), ended] {
+            thread_local const ThreadEnd atEnd{released, ended};
+            return MemRead{};
+        };
+        CHeadStateReader reader(reads);
+        reader.Start();
+        reader.ConnectionState();
+        reader.PresetLabels();
+    }
+    std::this_thread::sleep_for(50ms);
+    EXPECT_FALSE(*ended) << "the thread ended before the event loop was back";
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!*ended && std::chrono::steady_clock::now() < deadline) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_TRUE(*ended);
 }
 
 TEST(HeadStateReaderTest, TheConnectionIsHandedOverWhileTheLabelTableIsStillOnItsWay) {

@@ -21,6 +21,7 @@
 #include <QStyleOptionButton>
 
 #include <chrono>
+#include <thread>
 
 namespace {
 
@@ -138,6 +139,28 @@ TEST_F(PanelConnectTest, TheHeadIsAskedForItsStateWhileTheConnectionDialogCloses
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
+// The choice is written once the head has answered the levels and the mode, while the label table
+// is on its way: the file's work does not compete with the short answers before it.
+TEST_F(PanelConnectTest, TheChoiceIsWrittenWhileTheLabelTableIsOnItsWay) {
+    const QByteArray before = "[CONNECTION]\nCONN=0\nCOMMPORT=2\n";
+    home.writeSettings(before);
+    head.injectFault({headsim::FaultKind::Delay, 1, 0, 0, 150ms});
+    QByteArray whileTheFirstAnswerWaits;
+    std::thread watcher([&] {
+        if (head.waitForRequests(1, 2s) >= 1) {
+            std::this_thread::sleep_for(75ms);
+            whileTheFirstAnswerWaits = home.readSettings();
+        }
+    });
+    selectSerial(1);
+    click(IDC_CONNECT);
+    watcher.join();
+
+    EXPECT_TRUE(panel().IsConnected());
+    EXPECT_EQ(whileTheFirstAnswerWaits, before);
+    EXPECT_EQ(home.readSettings(), "[CONNECTION]\nCONN=0\nCOMMPORT=1\n");
+}
+
 TEST_F(PanelConnectTest, SpeedLevelOutsideTheRangeShowsAtTheNearerEnd) {
     const struct {
         int level;
@@ -170,6 +193,7 @@ TEST_F(PanelConnectTest, HeadThatDoesNotAnswerGivesNoResponseAndClosesTheLink) {
     EXPECT_EQ(messages()[0].text, "No response");
     EXPECT_EQ(messages()[0].caption, "Orbanel");
     EXPECT_EQ(messages()[0].buttons, MsgButtons::Ok);
+    EXPECT_FALSE(messages()[0].underWaitCursor);
     EXPECT_EQ(requests().size(), 3u);
     EXPECT_EQ(panel().windowTitle(), "Orbanel");
     expectConnectedControls(false);

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -38,7 +39,8 @@ PanelDriver::PanelDriver() {
     velomux::testing::SetTransferLimitMs(200);
     SetMessageScript(
         [this](const QString& text, const QString& caption, MsgButtons buttons, MsgIcon) {
-            m_messages.push_back({text, caption, buttons});
+            m_messages.push_back(
+                {text, caption, buttons, QGuiApplication::overrideCursor() != nullptr});
             if (m_answers.empty()) {
                 return MsgResult::Ok;
             }

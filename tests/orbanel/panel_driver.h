@@ -38,6 +38,7 @@ struct ShownMessage {
     QString text;
     QString caption;
     MsgButtons buttons;
+    bool underWaitCursor = false;  // shown while the application showed the wait cursor
 };
 
 // A left click where the operator would click `button`: on the box of a check box or radio

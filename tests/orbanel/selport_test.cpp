@@ -186,6 +186,7 @@ TEST_F(SelportTest, PortThatCannotBeOpenedKeepsTheDialogOpen) {
     EXPECT_EQ(messages()[0].text, "Can't open communication port");
     EXPECT_EQ(messages()[0].caption, "open error");
     EXPECT_EQ(messages()[0].buttons, MsgButtons::Ok);
+    EXPECT_FALSE(messages()[0].underWaitCursor);
     EXPECT_EQ(home.readSettings(), "[CONNECTION]\nCOMMPORT=300\n");
     EXPECT_EQ(panel().windowTitle(), "Orbanel");
     EXPECT_TRUE(requests().empty());

@@ -116,3 +116,20 @@ TEST_F(WaitCursorTest, ACallOnAnotherThreadLeavesTheCursorAlone) {
     EXPECT_EQ(shapeDuringTheCall, kNoOverride);
     EXPECT_EQ(OverrideShape(), kNoOverride);
 }
+
+// A call within a wait that already shows the cursor (CONNECT's, around the opening of the link)
+// leaves it as it is, and the outer wait's end takes it away.
+TEST_F(WaitCursorTest, ACallWithinAWaitKeepsTheCursorAsItIs) {
+    {
+        const CWaitCursor outer;
+        const QCursor* shown = QGuiApplication::overrideCursor();
+        ASSERT_NE(shown, nullptr);
+        {
+            const CWaitCursor inner;
+            EXPECT_EQ(QGuiApplication::overrideCursor(), shown) << "the inner wait set it again";
+        }
+        EXPECT_EQ(QGuiApplication::overrideCursor(), shown);
+        EXPECT_EQ(OverrideShape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(OverrideShape(), kNoOverride);
+}

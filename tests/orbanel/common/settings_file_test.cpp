@@ -93,6 +93,7 @@ TEST_F(SettingsFolderTest, UnwritableSettingsLoseNothingAndStillConnect) {
                   QDir::toNativeSeparators(home.settingsFile()) +
                   ": Not a directory.\nThis choice holds until the panel ends.");
     EXPECT_EQ(messages()[0].caption, "Orbanel");
+    EXPECT_FALSE(messages()[0].underWaitCursor);
     click(IDC_DISCONNECT);
     connectSerial();
     EXPECT_EQ(messages().size(), 1u);

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QTest>
 
 TEST_F(JoystickTest, TheControllerIsTakenOnceThePanelHasBeenDrawn) {
@@ -16,6 +17,8 @@ TEST_F(JoystickTest, TheControllerIsTakenOnceThePanelHasBeenDrawn) {
     EXPECT_TRUE(panel().HasJoystick());
     EXPECT_FALSE(panel().JoystickPollTimer().isActive()) << "polled before CONNECT";
     EXPECT_FALSE(control(IDC_JOYSTICK)->isEnabled());
+    // The wait cursor is made at the same time; it does not stay up.
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(JoystickTest, BuildingThePanelLeavesTheControllerAlone) {
