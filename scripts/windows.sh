@@ -212,6 +212,7 @@ wine_test() {
     done
 }
 
+# run_tests LOADER FOLDER HANG_UP_COM
 run_tests() {
     local loader=$1 dir=$2
     wine_test "$loader" "$dir/velomux_dll_tests.exe"
@@ -219,18 +220,21 @@ run_tests() {
     # Two programs want one COM port.
     wine_test "$loader" "$dir/velomux_port_lock_wine_tests.exe"
     # The frame trace: on a pipe nobody reads (its own standard error), its targets and events.
-    wine_test "$loader" "$dir/velomux_trace_wine_tests.exe"
+    # The serial line's hang-up needs a head of its own: a line the head has closed stays closed.
+    start_head "hang-up-com$3" "$3" 0
+    wine_test env VELOMUX_TEST_HANGUP_COM="$3" VELOMUX_TEST_HANGUP_CONTROL_PORT="$head_control" \
+        "$loader" "$dir/velomux_trace_wine_tests.exe"
     # The panel's parts that need no Qt: the settings writer, the joystick module and its loader.
     wine_test "$loader" "$dir/support_wine_tests.exe"
     wine_test "$loader" "$dir/joystick_wine_tests.exe"
 }
-run_tests "$wine64" build/windows-x64/tests/windows
+run_tests "$wine64" build/windows-x64/tests/windows 8
 stage "x64 tests"
 
 # 32-bit Linux programs (Wine's 32-bit half) do not run on every kernel: some virtual machines
 # leave out 32-bit support. There only the build and the export checks above cover x86.
 if "$wine32" --version >/dev/null 2>&1; then
-    run_tests "$wine32" build/windows-x86/tests/windows
+    run_tests "$wine32" build/windows-x86/tests/windows 10
     stage "x86 tests"
 else
     echo "windows.sh: this kernel does not run 32-bit programs; x86 tests not run under Wine"

@@ -8,8 +8,8 @@
 namespace velomux_wine {
 namespace {
 
-int EnvironmentNumber(const char* name) {
-    const char* text = std::getenv(name);
+int EnvironmentNumber(const std::string& name) {
+    const char* text = std::getenv(name.c_str());
     return text != nullptr ? std::atoi(text) : 0;
 }
 
@@ -24,9 +24,9 @@ struct SocketLayer {
 
 }  // namespace
 
-HeadPorts PortsFromEnvironment() {
-    return {EnvironmentNumber("VELOMUX_TEST_COM"), EnvironmentNumber("VELOMUX_TEST_TCP_PORT"),
-            EnvironmentNumber("VELOMUX_TEST_CONTROL_PORT")};
+HeadPorts PortsFromEnvironment(const std::string& prefix) {
+    return {EnvironmentNumber(prefix + "COM"), EnvironmentNumber(prefix + "TCP_PORT"),
+            EnvironmentNumber(prefix + "CONTROL_PORT")};
 }
 
 RemoteHead::RemoteHead(int controlPort) {

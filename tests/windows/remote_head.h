@@ -14,12 +14,13 @@ namespace velomux_wine {
 using Bytes = std::vector<uint8_t>;
 
 // From VELOMUX_TEST_COM, VELOMUX_TEST_TCP_PORT and VELOMUX_TEST_CONTROL_PORT; 0 where unset.
+// Another head's from the same names with another prefix in place of VELOMUX_TEST_.
 struct HeadPorts {
     int com = 0;
     int tcp = 0;
     int control = 0;
 };
-HeadPorts PortsFromEnvironment();
+HeadPorts PortsFromEnvironment(const std::string& prefix = "VELOMUX_TEST_");
 
 // The head's control channel (faults and the request log).
 class RemoteHead {

@@ -147,9 +147,9 @@ HANDLE InheritableFile(const std::string& path) {
 }
 
 // Runs trace_session.exe (beside this program) with VELOMUX_TRACE=`trace`, in `folder`, its
-// output and its standard error in files of `io`.
+// output and its standard error in files of `io`; `session` is its argument, if any.
 Finished RunSession(const std::string& trace, const windows_test::TestFolder& folder,
-                    const windows_test::TestFolder& io) {
+                    const windows_test::TestFolder& io, const std::string& session = "") {
     Finished finished{};
     char self[MAX_PATH];
     const DWORD length = GetModuleFileNameA(nullptr, self, MAX_PATH);
@@ -164,7 +164,7 @@ Finished RunSession(const std::string& trace, const windows_test::TestFolder& fo
     startup.hStdError = err;
     PROCESS_INFORMATION process{};
     std::vector<char> environment = EnvironmentWithTrace(trace);
-    std::string commandLine = "\"" + program + "\"";
+    std::string commandLine = "\"" + program + "\"" + (session.empty() ? "" : " " + session);
     const BOOL started =
         CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
                        environment.data(), folder.path().c_str(), &startup, &process);
@@ -336,6 +336,41 @@ TEST(TraceTarget, ASessionWritesTheEventsOfTheLinuxTrace) {
         {"hang-up", ""},
         {"error", "class 1 code 1002"},
         {"close", ""},
+    };
+    ASSERT_EQ(lines.size(), expected.size()) << written;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(lines[i].event, expected[i].first) << written;
+        EXPECT_EQ(lines[i].details, expected[i].second);
+    }
+}
+
+// The serial line writes the head's hang-up as the TCP line and the Linux lines do.
+TEST(TraceTarget, ASerialHeadThatHangsUpIsTraced) {
+    const velomux_wine::HeadPorts ports =
+        velomux_wine::PortsFromEnvironment("VELOMUX_TEST_HANGUP_");
+    if (ports.com == 0 || ports.control == 0) {
+        GTEST_SKIP() << "VELOMUX_TEST_HANGUP_COM or VELOMUX_TEST_HANGUP_CONTROL_PORT is not set";
+    }
+    const windows_test::TestFolder folder;
+    const windows_test::TestFolder io;
+    ASSERT_TRUE(folder.valid() && io.valid());
+    const std::string file = folder.Path("trace.txt");
+    const Finished run = RunSession(file, folder, io, "serial-hang-up");
+    EXPECT_EQ(run.exitCode, 0u) << run.out;
+    EXPECT_EQ(run.err, "");
+    const std::string written = windows_test::ReadWhole(file);
+    const std::vector<TraceLine> lines = Events(written);
+    const std::string com = "COM" + std::to_string(ports.com);
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"open", com + " \\\\.\\" + com},
+        {"purge", ""},
+        {"request", "02 80 00 99 00 03 18"},
+        {"hang-up", ""},
+        {"error", "class 1 code 1002"},
+        {"close", ""},
+        // The close's steps fail on a port that is gone, each recorded as the system's error.
+        {"error", "class 2 code " + std::to_string(ERROR_NOT_READY)},
     };
     ASSERT_EQ(lines.size(), expected.size()) << written;
     for (size_t i = 0; i < lines.size(); ++i) {

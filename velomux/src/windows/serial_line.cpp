@@ -95,12 +95,22 @@ long OverlappedTransfer(HANDLE port, HANDLE event, bool write, void* bytes, DWOR
     return static_cast<long>(moved);
 }
 
+// Clears the port's line errors and reads its queues' state. A port that no longer reports them is
+// gone (unplugged, or the other end of Wine's pseudo-terminal closed): the line has hung up.
+bool ClearLineErrors(HANDLE port, COMSTAT* status) {
+    DWORD errors = 0;
+    if (!ClearCommError(port, &errors, status)) {
+        trace::Event("hang-up");
+        return false;
+    }
+    return true;
+}
+
 // Every transfer starts with line errors cleared and the time-outs at its limit. `setMs` is the
 // limit the port's time-outs were last set to (-1: none known); they are set again only when the
 // limit differs, as each call costs a trip to the system.
 bool PrepareTransfer(HANDLE port, int limitMs, int& setMs) {
-    DWORD errors = 0;
-    if (!ClearCommError(port, &errors, nullptr)) {
+    if (!ClearLineErrors(port, nullptr)) {
         return false;
     }
     if (limitMs == setMs) {
@@ -126,9 +136,8 @@ bool PrepareTransfer(HANDLE port, int limitMs, int& setMs) {
 // on a pseudo-terminal. The four-way purge before every request removes anything stale.
 TransferResult DrainToLine(HANDLE port, const Deadline& deadline) {
     for (;;) {
-        DWORD errors = 0;
         COMSTAT status{};
-        if (!ClearCommError(port, &errors, &status)) {
+        if (!ClearLineErrors(port, &status)) {
             return kTransferSyscall;
         }
         if (status.cbOutQue == 0) {
