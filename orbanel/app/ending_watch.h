@@ -2,7 +2,8 @@
 // tilt then pan, then the link closed). On Linux: every ending signal a program can catch, and
 // the panel's window destroyed by another program; on Windows: the end of the session. And on
 // both, a program ended through exit() from inside its loop (the toolkit does so when the display
-// goes away): no window works any more, so only the stops go out and the link closes.
+// goes away): no window works any more, so only the stops go out and the link closes. On Linux
+// the signals that suspend the program (Ctrl+Z) stop a held motion before it stands still.
 // One file per platform (ending_watch_posix.cpp, ending_watch_windows.cpp) beside the shared part.
 #pragma once
 

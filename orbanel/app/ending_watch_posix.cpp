@@ -1,6 +1,7 @@
 // The ending watch on Linux. A signal handler may do almost nothing, so it only writes the
-// signal's number into a pipe; the event loop reads it there and ends the panel as EXIT does.
-// The panel's window destroyed by another program is seen in the X server's own events.
+// signal's number into a pipe; the event loop reads it there and ends the panel as EXIT does, or,
+// for a signal that suspends the program, stops a held motion and then lets the program stand
+// still. The panel's window destroyed by another program is seen in the X server's own events.
 #include "app/ending_watch.h"
 
 #include "app/zandor_dlg.h"
@@ -16,6 +17,7 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <functional>
@@ -44,6 +46,16 @@ std::vector<int> EndingSignals() {
     return endings;
 }
 
+// The signals that suspend a program and that it may catch: Ctrl+Z at its terminal, and a read or
+// write of its terminal from the background. The program is suspended as the signal asks, but
+// only once a held motion has stopped: while it stands still nobody can let go.
+constexpr std::array<int, 3> kSuspendingSignals{SIGTSTP, SIGTTIN, SIGTTOU};
+
+bool IsSuspending(int number) {
+    return std::find(kSuspendingSignals.begin(), kSuspendingSignals.end(), number) !=
+           kSuspendingSignals.end();
+}
+
 // The signals with which the kernel reports a fault of the thread's own instruction.
 bool IsFault(int number) {
     return number == SIGILL || number == SIGTRAP || number == SIGBUS || number == SIGFPE ||
@@ -67,6 +79,26 @@ void OnEndingSignal(int number, siginfo_t* info, void* /*context*/) {
         [[maybe_unused]] const ssize_t written = ::write(g_wakePipe[1], &byte, 1);
     }
     errno = savedErrno;
+}
+
+void Watch(int number) {
+    struct sigaction action {};
+    action.sa_sigaction = OnEndingSignal;
+    action.sa_flags = SA_SIGINFO | SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(number, &action, nullptr);
+}
+
+// Suspends the program by `number` as its default action would; returns once it is continued,
+// watching for the signal again.
+void SuspendBy(int number) {
+    ::signal(number, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, number);
+    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(number);
+    Watch(number);
 }
 
 // Sees the X server report the panel's window destroyed (by another program: the panel destroys
@@ -120,19 +152,27 @@ CEndingWatch::CEndingWatch(CZandorDlg* panel)
     m_platform->notifier = new QSocketNotifier(g_wakePipe[0], QSocketNotifier::Read, this);
     connect(m_platform->notifier, &QSocketNotifier::activated, this, [this] {
         unsigned char byte = 0;
+        bool ending = false;
         while (::read(g_wakePipe[0], &byte, 1) == 1) {
+            if (IsSuspending(byte)) {
+                m_pPanel->StopBeforeSuspension();
+                SuspendBy(byte);
+                continue;
+            }
+            ending = true;
             if (g_endingSignal == 0) {
                 g_endingSignal = byte;
             }
         }
-        EndPanel();
+        if (ending) {
+            EndPanel();
+        }
     });
-    struct sigaction action {};
-    action.sa_sigaction = OnEndingSignal;
-    action.sa_flags = SA_SIGINFO | SA_RESTART;
-    sigemptyset(&action.sa_mask);
     for (int number : EndingSignals()) {
-        ::sigaction(number, &action, nullptr);
+        Watch(number);
+    }
+    for (int number : kSuspendingSignals) {
+        Watch(number);
     }
 }
 
@@ -141,6 +181,9 @@ CEndingWatch::~CEndingWatch() {
     if (m_platform->notifier != nullptr) {
         // From here a signal ends the program at once: nothing is left to stop.
         for (int number : EndingSignals()) {
+            ::signal(number, SIG_DFL);
+        }
+        for (int number : kSuspendingSignals) {
             ::signal(number, SIG_DFL);
         }
     }

@@ -454,6 +454,10 @@ void CZandorDlg::EndPanel() {
     }
 }
 
+void CZandorDlg::StopBeforeSuspension() {
+    StopPadMotion();
+}
+
 void CZandorDlg::EndAtExit() {
     StopPadMotion();
     if (m_bConnected) {

@@ -52,6 +52,10 @@ class CZandorDlg : public QDialog {
     // display's connection breaks): the windows may be gone, so only a held motion is stopped
     // (tilt, then pan) and the link closed.
     void EndAtExit();
+    // The program is about to be suspended (Ctrl+Z at its terminal): nobody can let go while it
+    // stands still, so a held motion is stopped (tilt, then pan) as letting go would. The link
+    // stays open.
+    void StopBeforeSuspension();
     // Who drives the head's motion now (the mouse, a key or the joystick).
     CPadHold& PadHold() const { return *m_pPadHold; }
 

@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <functional>
 #include <string>
@@ -68,6 +69,24 @@ std::vector<std::string> LinkEventsFromStart(const QString& trace) {
         }
     }
     return events;
+}
+
+// Whether the process `pid` stands still, stopped by a signal, after waiting (at most the ending's
+// limit) for it to do so or not as `expected` says.
+bool StoppedAfterWaiting(pid_t pid, bool expected) {
+    for (int waited = 0; waited < kEndMs; waited += 10) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (stat.open(QIODevice::ReadOnly)) {
+            // The state follows the command's name, which ends at the last ')'.
+            const QByteArray text = stat.readAll();
+            const qsizetype close = text.lastIndexOf(')');
+            if (close >= 0 && close + 2 < text.size() && (text[close + 2] == 'T') == expected) {
+                return expected;
+            }
+        }
+        QTest::qWait(10);
+    }
+    return !expected;
 }
 
 std::vector<std::string> StopsThenClose() {
@@ -187,6 +206,34 @@ TEST_F(PanelEndingsTest, EveryEndingSignalStopsTheHeldMotionThenClosesTheLinkAnd
         EXPECT_TRUE(panel.endedBySignal());
         EXPECT_EQ(panel.endCode(), signal.number);
         letGo(panel);
+    }
+}
+
+// Ctrl+Z at the panel's terminal, or the terminal used from the background: the held motion stops
+// before the program stands still, and once continued the panel carries on connected.
+TEST_F(PanelEndingsTest, ASuspendingSignalStopsTheHeldMotionBeforeThePanelStandsStill) {
+    const struct {
+        int number;
+        const char* name;
+    } suspensions[] = {{SIGTSTP, "TSTP"}, {SIGTTIN, "TTIN"}, {SIGTTOU, "TTOU"}};
+    for (const auto& signal : suspensions) {
+        SCOPED_TRACE(signal.name);
+        PanelProcess panel(server.display(), tracePath());
+        startHolding(panel, Hold::Mouse);
+        if (HasFatalFailure()) {
+            return;
+        }
+        const auto pid = static_cast<pid_t>(panel.pid());
+        ASSERT_EQ(::kill(pid, signal.number), 0);
+        EXPECT_TRUE(StoppedAfterWaiting(pid, true)) << "the panel was not suspended";
+        EXPECT_EQ(head.requests(), (Frames{ActMotorFrame(4, 1), kStopTiltFrame, kStopPanFrame}));
+        EXPECT_EQ(head.motionDirection(4), -1);
+        ASSERT_EQ(::kill(pid, SIGCONT), 0);
+        EXPECT_FALSE(StoppedAfterWaiting(pid, false)) << "the panel was not continued";
+        // Still connected, it ends as usual, with nothing left to stop.
+        letGo(panel);
+        ASSERT_EQ(::kill(pid, SIGTERM), 0);
+        expectStoppedThenClosed(panel);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "common/dialog_units.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QThread>
@@ -24,6 +25,9 @@ PanelProcess::PanelProcess(const std::string& display, const QString& trace) {
     m_process.setProcessEnvironment(environment);
     m_process.setProgram(QStringLiteral(ORBANEL_PROGRAM));
     m_process.setStandardOutputFile(QProcess::nullDevice());
+    // A process group of its own, as a shell gives each job: Ctrl+Z's signal suspends a program
+    // only where its group has a parent outside it (the system drops it in an orphaned group).
+    m_process.setChildProcessModifier([] { ::setpgid(0, 0); });
 }
 
 PanelProcess::~PanelProcess() {
