@@ -247,9 +247,12 @@ void CZandorDlg::OnInitDialog() {
 
     m_pPadHold = new CPadHold(this);
     connect(m_pPadHold, &CPadHold::commandResult, this, &CZandorDlg::ReportLinkResult);
+    const DialogUnits units(this);
+    const QSize arrowSize(units.PixelX(kArrowBitmapSize.width()),
+                          units.PixelY(kArrowBitmapSize.height()));
     for (size_t i = 0; i < kPad.size(); ++i) {
         const PadPlace& place = kPad[i];
-        m_bmpArrow[i] = MakeArrowBitmap(place.arrow);
+        m_bmpArrow[i] = MakeArrowBitmap(place.arrow, arrowSize);
         auto* button = new CPtButton(place.id, m_pPadHold, this);
         connect(button, &CPtButton::motionPressed, this, &CZandorDlg::HidePresetMarker);
         SetControlId(button, place.id);

@@ -2,6 +2,7 @@
 // response", DISCONNECT, and what the head's state looks like on the panel.
 #include "panel_fixture.h"
 
+#include "app/about_dlg.h"
 #include "app/preset_grid.h"
 
 #include "common/dialog_units.h"
@@ -20,6 +21,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -319,6 +321,29 @@ TEST_F(PanelConnectTest, VersionEntryOpensTheVersionDialog) {
     entry->trigger();
     EXPECT_EQ(caption, QString::fromUtf8("バージョン情報 Zandor"));
     EXPECT_TRUE(texts.contains("Zandor, Version 1.0"));
+}
+
+// The version dialog's icon is 32 pixels for a font of base 7 × 12 and grows with the dialog's, as
+// Windows grows its icons with the DPI.
+TEST_F(PanelConnectTest, TheVersionIconGrowsWithTheFont) {
+    const QFont before = QApplication::font();
+    QFont large = before;
+    large.setPointSize(12);
+    QApplication::setFont(large);
+    {
+        const CAboutDlg dialog(&panel());
+        const DialogUnits units(&dialog);
+        const int side = std::min(units.PixelX(32), units.PixelY(32));
+        EXPECT_GT(side, 32);
+        QSize shown;
+        for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+            if (!label->pixmap().isNull()) {
+                shown = label->pixmap().size();
+            }
+        }
+        EXPECT_EQ(shown, QSize(side, side));
+    }
+    QApplication::setFont(before);
 }
 
 TEST_F(PanelConnectTest, LeavingThePanelSendsNothingAndClosesTheLink) {

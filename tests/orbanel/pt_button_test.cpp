@@ -4,6 +4,7 @@
 
 #include "app/arrow_bitmaps.h"
 #include "app/pt_button.h"
+#include "common/dialog_units.h"
 
 #include <QApplication>
 #include <QImage>
@@ -131,28 +132,48 @@ TEST(ArrowBitmap, BlackTriangleOnGreyPointingItsWay) {
         {PadArrow::DownRight, 1, 1}, {PadArrow::Down, 0, 1},     {PadArrow::DownLeft, -1, 1},
         {PadArrow::Left, -1, 0},     {PadArrow::UpLeft, -1, -1},
     };
-    for (const auto& c : cases) {
-        const QImage image = MakeArrowBitmap(c.arrow).toImage();
-        ASSERT_EQ(image.size(), QSize(61, 36));
-        // Pointing its way: the black triangle reaches further ahead of the centre than behind.
-        const double ux = c.dx / std::hypot(c.dx, c.dy);
-        const double uy = c.dy / std::hypot(c.dx, c.dy);
-        double ahead = -100;
-        double behind = -100;
-        int black = 0;
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x) {
-                if (image.pixelColor(x, y).lightness() > 64) {
-                    continue;
+    // The field of a font of base 7 × 12, and one grown with a larger font: the triangle grows
+    // with it.
+    for (const QSize size : {QSize(61, 36), QSize(92, 54)}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
+            const QImage image = MakeArrowBitmap(c.arrow, size).toImage();
+            ASSERT_EQ(image.size(), size);
+            // Pointing its way: the black triangle reaches further ahead of the centre than behind.
+            const double ux = c.dx / std::hypot(c.dx, c.dy);
+            const double uy = c.dy / std::hypot(c.dx, c.dy);
+            double ahead = -100;
+            double behind = -100;
+            int black = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    if (image.pixelColor(x, y).lightness() > 64) {
+                        continue;
+                    }
+                    ++black;
+                    const double along = (x + 0.5 - image.width() / 2.0) * ux +
+                                         (y + 0.5 - image.height() / 2.0) * uy;
+                    ahead = std::max(ahead, along);
+                    behind = std::max(behind, -along);
                 }
-                ++black;
-                const double along = (x + 0.5 - 30.5) * ux + (y + 0.5 - 18.0) * uy;
-                ahead = std::max(ahead, along);
-                behind = std::max(behind, -along);
             }
+            const double grown = size.width() / 61.0;
+            EXPECT_GT(black, 100 * grown * grown) << "arrow " << int(c.arrow);
+            EXPECT_GT(ahead, behind + 1.5 * grown) << "arrow " << int(c.arrow);
+            EXPECT_EQ(image.pixelColor(0, 0), QColor(192, 192, 192));
         }
-        EXPECT_GT(black, 100) << "arrow " << int(c.arrow);
-        EXPECT_GT(ahead, behind + 1.5) << "arrow " << int(c.arrow);
-        EXPECT_EQ(image.pixelColor(0, 0), QColor(192, 192, 192));
+    }
+}
+
+// The arrows fill their buttons at any font and DPI: they grow as the panel's pixel constants do
+// (the tests' font, 9-point DejaVu Sans, is taller than the base of 7 × 12).
+TEST_F(PadTest, TheArrowsGrowWithThePanelsFont) {
+    const DialogUnits units(&panel());
+    const QSize expected(units.PixelX(61), units.PixelY(36));
+    ASSERT_NE(expected, QSize(61, 36));
+    for (int id : {IDC_PAD_UP_LEFT, IDC_PAD_UP, IDC_PAD_UP_RIGHT, IDC_PAD_LEFT, IDC_PAD_RIGHT,
+                   IDC_PAD_DOWN_LEFT, IDC_PAD_DOWN, IDC_PAD_DOWN_RIGHT}) {
+        EXPECT_EQ(pad(id)->iconSize(), expected) << id;
+        EXPECT_EQ(pad(id)->icon().availableSizes(), QList<QSize>{expected}) << id;
     }
 }
