@@ -89,15 +89,20 @@ void Watch(int number) {
     ::sigaction(number, &action, nullptr);
 }
 
-// Suspends the program by `number` as its default action would; returns once it is continued,
-// watching for the signal again.
-void SuspendBy(int number) {
+// Gives the program `number` with its default action, now.
+void RaiseByDefault(int number) {
     ::signal(number, SIG_DFL);
     sigset_t only;
     sigemptyset(&only);
     sigaddset(&only, number);
     ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
     ::raise(number);
+}
+
+// Suspends the program by `number` as its default action would; returns once it is continued,
+// watching for the signal again.
+void SuspendBy(int number) {
+    RaiseByDefault(number);
     Watch(number);
 }
 
@@ -196,10 +201,5 @@ void EndByCaughtSignal() {
     }
     // The program ended tidily: a core file would tell nothing.
     ::prctl(PR_SET_DUMPABLE, 0);
-    ::signal(g_endingSignal, SIG_DFL);
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, g_endingSignal);
-    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
-    ::raise(g_endingSignal);
+    RaiseByDefault(g_endingSignal);
 }
