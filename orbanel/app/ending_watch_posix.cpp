@@ -56,13 +56,20 @@ bool IsSuspending(int number) {
            kSuspendingSignals.end();
 }
 
+// Every signal the watch catches.
+std::vector<int> WatchedSignals() {
+    std::vector<int> watched = EndingSignals();
+    watched.insert(watched.end(), kSuspendingSignals.begin(), kSuspendingSignals.end());
+    return watched;
+}
+
 // The signals with which the kernel reports a fault of the thread's own instruction.
 bool IsFault(int number) {
     return number == SIGILL || number == SIGTRAP || number == SIGBUS || number == SIGFPE ||
            number == SIGSEGV || number == SIGSYS;
 }
 
-void OnEndingSignal(int number, siginfo_t* info, void* /*context*/) {
+void OnWatchedSignal(int number, siginfo_t* info, void* /*context*/) {
     const int savedErrno = errno;
     const bool fromKernel = info->si_code > 0;
     const bool fromOwnWrite = info->si_code == SI_USER && info->si_pid == getpid();
@@ -83,7 +90,7 @@ void OnEndingSignal(int number, siginfo_t* info, void* /*context*/) {
 
 void Watch(int number) {
     struct sigaction action {};
-    action.sa_sigaction = OnEndingSignal;
+    action.sa_sigaction = OnWatchedSignal;
     action.sa_flags = SA_SIGINFO | SA_RESTART;
     sigemptyset(&action.sa_mask);
     ::sigaction(number, &action, nullptr);
@@ -173,10 +180,7 @@ CEndingWatch::CEndingWatch(CZandorDlg* panel)
             EndPanel();
         }
     });
-    for (int number : EndingSignals()) {
-        Watch(number);
-    }
-    for (int number : kSuspendingSignals) {
+    for (int number : WatchedSignals()) {
         Watch(number);
     }
 }
@@ -185,10 +189,7 @@ CEndingWatch::~CEndingWatch() {
     DisarmExitStops();
     if (m_platform->notifier != nullptr) {
         // From here a signal ends the program at once: nothing is left to stop.
-        for (int number : EndingSignals()) {
-            ::signal(number, SIG_DFL);
-        }
-        for (int number : kSuspendingSignals) {
+        for (int number : WatchedSignals()) {
             ::signal(number, SIG_DFL);
         }
     }

@@ -35,6 +35,20 @@ HeadState Answered(int32_t panLevel, int32_t tiltLevel, int32_t syncMode) {
     return state;
 }
 
+// Reads that answer `connection` and `labels`, on a thread that sets `ended` as it ends, once
+// `letGo` is ready.
+HeadStateReads ReadsNotingTheEnd(HeadState connection, MemRead labels,
+                                 std::shared_future<void> letGo,
+                                 std::shared_ptr<std::atomic<bool>> ended) {
+    HeadStateReads reads;
+    reads.connection = [connection] { return connection; };
+    reads.presetLabels = [labels, letGo, ended] {
+        thread_local const ThreadEnd atEnd{letGo, ended};
+        return labels;
+    };
+    return reads;
+}
+
 }  // namespace
 
 TEST(HeadStateReaderTest, EachPartIsHandedOverBeforeTheReadingThreadHasEnded) {
@@ -42,13 +56,8 @@ TEST(HeadStateReaderTest, EachPartIsHandedOverBeforeTheReadingThreadHasEnded) {
     const std::shared_future<void> released = letGo.get_future().share();
     const auto ended = std::make_shared<std::atomic<bool>>(false);
     {
-        HeadStateReads reads;
-        reads.connection = [] { return Answered(1, 2, 1); };
-        reads.presetLabels = [released, ended] {
-            thread_local const ThreadEnd atEnd{released, ended};
-            return MemRead{0, MemBytes(3, 7)};
-        };
-        CHeadStateReader reader(reads);
+        CHeadStateReader reader(
+            ReadsNotingTheEnd(Answered(1, 2, 1), MemRead{0, MemBytes(3, 7)}, released, ended));
         reader.Start();
         EXPECT_EQ(reader.ConnectionState().syncMode, 1);
         EXPECT_EQ(reader.PresetLabels().bytes, MemBytes(3, 7));
@@ -63,13 +72,8 @@ TEST(HeadStateReaderTest, TheReadingThreadEndsOnceTheEventLoopIsBack) {
     letGo.set_value();
     const auto ended = std::make_shared<std::atomic<bool>>(false);
     {
-        HeadStateReads reads;
-        reads.connection = [] { return Answered(2, 2, 0); };
-        reads.presetLabels = [released = letGo.get_future().share(), ended] {
-            thread_local const ThreadEnd atEnd{released, ended};
-            return MemRead{};
-        };
-        CHeadStateReader reader(reads);
+        CHeadStateReader reader(
+            ReadsNotingTheEnd(Answered(2, 2, 0), MemRead{}, letGo.get_future().share(), ended));
         reader.Start();
         reader.ConnectionState();
         reader.PresetLabels();

@@ -284,6 +284,19 @@ std::vector<TraceLine> Events(const std::string& text) {
     return lines;
 }
 
+// The trace's events are `expected` (event, details), one for one; `written` is the whole trace,
+// for the failure message.
+void ExpectEvents(const std::vector<TraceLine>& lines,
+                  const std::vector<std::pair<std::string, std::string>>& expected,
+                  const std::string& written) {
+    ASSERT_EQ(lines.size(), expected.size()) << written;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(lines[i].event, expected[i].first) << written;
+        EXPECT_EQ(lines[i].details, expected[i].second);
+    }
+}
+
 // A session over the COM port and over TCP writes the events the Linux library writes for the
 // same session: the opens, the bytes received, the bytes of a late answer thrown away, the head's
 // hang-up. The file is appended to.
@@ -337,12 +350,7 @@ TEST(TraceTarget, ASessionWritesTheEventsOfTheLinuxTrace) {
         {"error", "class 1 code 1002"},
         {"close", ""},
     };
-    ASSERT_EQ(lines.size(), expected.size()) << written;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(lines[i].event, expected[i].first) << written;
-        EXPECT_EQ(lines[i].details, expected[i].second);
-    }
+    ExpectEvents(lines, expected, written);
 }
 
 // The serial line writes the head's hang-up as the TCP line and the Linux lines do.
@@ -372,12 +380,7 @@ TEST(TraceTarget, ASerialHeadThatHangsUpIsTraced) {
         // The close's steps fail on a port that is gone, each recorded as the system's error.
         {"error", "class 2 code " + std::to_string(ERROR_NOT_READY)},
     };
-    ASSERT_EQ(lines.size(), expected.size()) << written;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(lines[i].event, expected[i].first) << written;
-        EXPECT_EQ(lines[i].details, expected[i].second);
-    }
+    ExpectEvents(lines, expected, written);
 }
 
 }  // namespace

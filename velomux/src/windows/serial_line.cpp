@@ -210,8 +210,7 @@ class SerialLine final : public Line {
         const long got = OverlappedTransfer(port_, event_, false, destination,
                                             static_cast<DWORD>(atLeast), deadline);
         if (got < 0) {
-            // The port failed the read: the device is gone (unplugged, or the other end of
-            // Wine's pseudo-terminal closed).
+            // The port failed the read: the device is gone (unplugged).
             trace::Event("hang-up");
             return kTransferSyscall;
         }
