@@ -8,6 +8,7 @@
 #include "common/ip_address_ctrl.h"
 #include "common/message_box.h"
 #include "common/private_profile.h"
+#include "common/prompt_button.h"
 #include "common/settings_file.h"
 #include "support/port_in_use.h"
 
@@ -50,7 +51,7 @@ CSelportDlg::CSelportDlg(QWidget* parent, LinkOpener openLink)
     SetControlId(m_ipAddress, IDC_SELPORT_ADDRESS);
     PlaceControl(m_ipAddress, 22, 60, 100, 14);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* ok = new CPromptButton(QStringLiteral("OK"), this);
     SetControlId(ok, 1);
     PlaceControl(ok, 129, 7, 50, 14);
     ok->setDefault(true);

@@ -21,6 +21,8 @@ target_sources(orbanel_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/pending_answer.h
     ${CMAKE_CURRENT_LIST_DIR}/private_profile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/private_profile.h
+    ${CMAKE_CURRENT_LIST_DIR}/prompt_button.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/prompt_button.h
     ${CMAKE_CURRENT_LIST_DIR}/program_folder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/program_folder.h
     ${CMAKE_CURRENT_LIST_DIR}/settings_file.cpp

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
 
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -63,6 +64,20 @@ void TypeAddress(QDialog& dialog, const QString& address) {
         ip->Field(i)->setText(parts.value(i));
     }
 }
+
+// Counts the paint events of the widgets it watches.
+class PaintCount : public QObject {
+  public:
+    int count = 0;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++count;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 // Holds 127.0.0.1:2000 without listening, so a LAN connection there is refused at once.
 class RefusingPort {
@@ -207,6 +222,40 @@ TEST_F(SelportTest, APortInUseIsSaidSo) {
     EXPECT_EQ(messages()[0].text, "Can't open communication port\nport in use by another program");
     EXPECT_EQ(messages()[0].caption, "open error");
     EXPECT_FALSE(panel().IsConnected());
+}
+
+// The link is opened before OK is drawn released: a successful opening takes the dialog away, and
+// the drawing would hold the opening back. A dialog that stays draws the button released, at the
+// latest once the event loop is back.
+TEST_F(SelportTest, OkOpensTheLinkBeforeItIsDrawnReleased) {
+    for (const bool opens : {true, false}) {
+        PaintCount paints;
+        int paintsAtOpening = -1;
+        CSelportDlg dialog(&panel(), [&paints, &paintsAtOpening, opens](const ConnectionChoice&) {
+            paintsAtOpening = paints.count;
+            return opens;
+        });
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        auto* ok = FindControl<QAbstractButton>(&dialog, 1);
+        ok->installEventFilter(&paints);
+        const QPoint centre = ok->rect().center();
+        QTest::mousePress(ok, Qt::LeftButton, {}, centre);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(ok->isDown());
+        paints.count = 0;
+        QTest::mouseRelease(ok, Qt::LeftButton, {}, centre);
+        EXPECT_EQ(paintsAtOpening, 0) << "opens: " << opens;
+        EXPECT_FALSE(ok->isDown());
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, opens);
+        EXPECT_EQ(dialog.isVisible(), !opens);
+        if (!opens) {
+            QCoreApplication::processEvents();
+            EXPECT_GT(paints.count, 0) << "the dialog stays: OK is drawn released";
+        }
+    }
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_TRUE(messages()[0].text.startsWith("Can't open communication port"));
 }
 
 TEST_F(SelportTest, FailedLanAttemptThenSerialWritesOnlyTheSerialKeys) {
