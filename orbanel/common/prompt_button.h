@@ -8,7 +8,8 @@
 // of the click: a frame's time (a third of a millisecond under Wine) by which the dialog's work,
 // here the opening of the link, is held back, for a drawing that nobody sees once the dialog
 // goes. When the dialog stays, the button is drawn released with the window's next drawing,
-// which a message shown by the work also brings. The keyboard's click draws nothing first.
+// which a message shown by the work also brings. The keyboard's click draws nothing first. A
+// mouse click emits pressed() twice, once at the press and once as it clicks.
 class CPromptButton : public QPushButton {
     Q_OBJECT
 
